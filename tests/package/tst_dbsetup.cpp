@@ -1,0 +1,241 @@
+// The database set-up tool as it runs from the source tree: checking names what is
+// missing and changes nothing; creating makes a complete database; bad input (a server
+// that does not answer, a database that is not ours, a user without the right to create
+// databases) ends with a clear message, a non-zero exit and nothing changed.
+
+#include "DbSetupTool.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr int ExitIncomplete = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitNoAnswer = 3;
+constexpr int ExitRefused = 4;
+constexpr int ExitNotOurs = 5;
+
+DbSetupTool tool() { return DbSetupTool(TestDatabase::sourceDir() + "/tools/tarven-dbsetup/tarven-dbsetup"); }
+
+QProcessEnvironment shortTimeout()
+{
+    QProcessEnvironment env;
+    env.insert("TARVEN_DBSETUP_TIMEOUT", "3");
+    return env;
+}
+
+// A port nothing listens on: bound for a moment to learn a free number, then closed.
+quint16 silentPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("no free port");
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestDbSetup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void completeDatabasePasses();
+    void missingPartIsNamedAndLeftMissing_data();
+    void missingPartIsNamedAndLeftMissing();
+    void createMakesCompleteDatabaseWithFirstUser();
+    void createNeverTouchesExistingDatabase();
+    void serverThatDoesNotAnswer_data();
+    void serverThatDoesNotAnswer();
+    void databaseThatIsNotOursIsRefused();
+    void userWithoutCreateRightIsRefused();
+    void refusedCredentialsAndUsage_data();
+    void refusedCredentialsAndUsage();
+};
+
+void TestDbSetup::completeDatabasePasses()
+{
+    TestDatabase db;
+    const ToolResult result = tool().run("check", db.path());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("lengkap"), qPrintable(result.out + result.err));
+}
+
+void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
+{
+    // Statements separated by "^" (procedure bodies hold semicolons).
+    QTest::addColumn<QString>("breakIt");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("procedure") << "drop procedure proses_logout_pemakai" << "prosedur PROSES_LOGOUT_PEMAKAI";
+    QTest::newRow("table") << "drop trigger m_poli_bi^ drop table m_poli" << "tabel M_POLI";
+    QTest::newRow("column") << "alter table dokter drop jabatan" << "kolom DOKTER.JABATAN";
+    QTest::newRow("procedure output") << "create or alter procedure proses_log_pemakai (ip varchar(40)) "
+                                         "returns (kode varchar(20)) as begin kode = ip; suspend; end"
+                                      << "prosedur PROSES_LOG_PEMAKAI: keluaran LOG_KODE";
+    QTest::newRow("procedure inputs")
+        << "create or alter procedure rpt_rentangtanggal (a varchar(10)) returns (b integer) as begin suspend; end"
+        << "prosedur RPT_RENTANGTANGGAL: 4 parameter masukan (ada 1)";
+    QTest::newRow("procedure not selectable")
+        << "create or alter procedure rpt_rentangthbl (a varchar(100), b varchar(200), c integer, d integer) "
+           "returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20), tahun integer) "
+           "as begin institusi = a; end"
+        << "prosedur RPT_RENTANGTHBL: harus dapat dibaca dengan select (SUSPEND)";
+    QTest::newRow("a month short") << "delete from m_bulan where bulan = 12"
+                                   << "isi M_BULAN: harus tepat dua belas bulan bernomor 1 sampai 12";
+}
+
+void TestDbSetup::missingPartIsNamedAndLeftMissing()
+{
+    QFETCH(QString, breakIt);
+    QFETCH(QString, named);
+    TestDatabase db;
+    db.isql("set term ^ ;\n" + breakIt + "^\nset term ; ^\ncommit;\n");
+
+    const ToolResult first = tool().run("check", db.path());
+    QCOMPARE(first.exitCode, ExitIncomplete);
+    QCOMPARE(first.missingItems(), QStringList{named});
+    // Checking changed nothing: a second check finds the same gap.
+    const ToolResult second = tool().run("check", db.path());
+    QCOMPARE(second.exitCode, ExitIncomplete);
+    QCOMPARE(second.missingItems(), first.missingItems());
+}
+
+void TestDbSetup::createMakesCompleteDatabaseWithFirstUser()
+{
+    const QString path = DbSetupTool::freshDatabasePath();
+    auto cleanup = qScopeGuard([&] { DbSetupTool::dropDatabase(path); });
+    // Both passwords on standard input: the database's, then the first user's.
+    const ToolResult result = tool().run("create", path, {"--password-stdin", "--first-user", "admin"}, {},
+                                         TestDatabase::password().toUtf8() + "\nrahasia\n");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(result.out.contains("lengkap"));
+
+    const ToolResult check = tool().run("check", path);
+    QCOMPARE(check.exitCode, 0);
+    // The first user can sign in with every menu; the database speaks WIN1252.
+    QProcess isql;
+    isql.setProcessEnvironment([&] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("ISC_USER", TestDatabase::user());
+        e.insert("ISC_PASSWORD", TestDatabase::password());
+        return e;
+    }());
+    isql.start("isql-fb", {"-q", "-b", TestDatabase::host() + ":" + path});
+    isql.write("set list on;\nselect passwd, master, setting from employees where nama = 'admin';\n"
+               "select trim(rdb$character_set_name) as cs from rdb$database;\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(60000));
+    const QString out = QString::fromLatin1(isql.readAllStandardOutput()).simplified();
+    QVERIFY2(out.contains("PASSWD rahasia MASTER 1 SETTING 1"), qPrintable(out));
+    QVERIFY2(out.contains("CS WIN1252"), qPrintable(out));
+}
+
+void TestDbSetup::createNeverTouchesExistingDatabase()
+{
+    TestDatabase db({"sql:insert into dokter (nama) values ('dr. Tetap Ada');"});
+    const ToolResult result = tool().run("create", db.path());
+    QCOMPARE(result.exitCode, ExitRefused);
+    QVERIFY2(result.err.contains("sudah ada dan tidak diubah"), qPrintable(result.err));
+    QCOMPARE(db.scalar("select count(*) from dokter where nama = 'dr. Tetap Ada'"), QString("1"));
+}
+
+void TestDbSetup::serverThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("blackHole");
+    QTest::newRow("check, nothing listens") << "check" << false;
+    QTest::newRow("create, nothing listens") << "create" << false;
+    QTest::newRow("check, accepts and never answers") << "check" << true;
+    QTest::newRow("create, accepts and never answers") << "create" << true;
+}
+
+void TestDbSetup::serverThatDoesNotAnswer()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, blackHole);
+    // The kernel completes the handshake for a listening socket even though nobody reads.
+    QTcpServer hole;
+    quint16 port = 0;
+    if (blackHole) {
+        QVERIFY(hole.listen(QHostAddress::LocalHost));
+        port = hole.serverPort();
+    } else {
+        port = silentPort();
+    }
+    const QString path = DbSetupTool::freshDatabasePath();
+    const ToolResult result = tool().run(command, path, {"--host", "127.0.0.1", "--port", QString::number(port)},
+                                         shortTimeout());
+    QCOMPARE(result.exitCode, ExitNoAnswer);
+    QVERIFY2(result.err.contains(QString("server 127.0.0.1 port %1 tidak").arg(port)), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDbSetup::databaseThatIsNotOursIsRefused()
+{
+    TestDatabase other({"sql:create table kas (nomor integer, jumlah numeric(15,2));"}, false);
+    const ToolResult result = tool().run("check", other.path());
+    QCOMPARE(result.exitCode, ExitNotOurs);
+    QVERIFY2(result.err.contains("bukan database TARVEN"), qPrintable(result.err));
+    QCOMPARE(other.scalar("select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"),
+             QString("1"));
+}
+
+void TestDbSetup::userWithoutCreateRightIsRefused()
+{
+    TestDatabase anyDb;
+    const QString connect = QString("connect '%1';\n").arg(anyDb.connectionString());
+    DbSetupTool::isqlAsSysdba(connect + "create or alter user TARVEN_TANPA_HAK password 'tanpahak';\ncommit;\n");
+    auto dropUser = qScopeGuard([&] {
+        try {
+            DbSetupTool::isqlAsSysdba(connect + "drop user TARVEN_TANPA_HAK;\ncommit;\n");
+        } catch (...) {
+        }
+    });
+    const QString path = DbSetupTool::freshDatabasePath();
+    QProcessEnvironment env;
+    env.insert("TARVEN_DB_PASSWORD", "tanpahak");
+    const ToolResult result = tool().run("create", path, {"--user", "TARVEN_TANPA_HAK"}, env);
+    QCOMPARE(result.exitCode, ExitRefused);
+    QVERIFY2(result.err.contains("tidak berhak membuat database"), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDbSetup::refusedCredentialsAndUsage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << "check" << QStringList{} << "salah" << ExitRefused
+                                    << "menolak nama pemakai";
+    QTest::newRow("password on the command line")
+        << "check" << QStringList{"--password", "tarven3"} << "tarven3" << ExitUsage << "tidak diterima di baris perintah";
+    QTest::newRow("no password at all") << "check" << QStringList{} << "" << ExitUsage << "password tidak diberikan";
+    QTest::newRow("port that is no number") << "check" << QStringList{"--port", "30x"} << "tarven3" << ExitUsage
+                                            << "bukan nomor port";
+    QTest::newRow("unknown command") << "repair" << QStringList{} << "tarven3" << ExitUsage << "perintah tidak dikenal";
+}
+
+void TestDbSetup::refusedCredentialsAndUsage()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QProcessEnvironment env;
+    env.insert("TARVEN_DB_PASSWORD", password);
+    const ToolResult result = tool().run(command, db.path(), extra, env);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(db.scalar("select count(*) from m_bulan"), QString("12"));
+}
+
+QTEST_GUILESS_MAIN(TestDbSetup)
+#include "tst_dbsetup.moc"
