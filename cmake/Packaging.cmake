@@ -48,7 +48,10 @@ set(CPACK_PACKAGE_NAME tarven)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CONTACT "TARVEN developers <dev@tarven.local>")
+# The address lintian accepts as a maintainer's: set it to the team's real one.
+set(TARVEN_PACKAGE_MAINTAINER "TARVEN developers <dev@tarven.example.org>" CACHE STRING
+    "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${TARVEN_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pharmacy suite module: master data and maintenance-fee statement")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -58,15 +61,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the fonts the layout is designed with, and isql-fb for the database set-up tool.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-crosextra-carlito, fonts-dejavu-core, firebird3.0-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server")
+# CPack writes the summary as the synopsis and indents these lines; an empty line
+# becomes the paragraph separator.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"pharmacy suite module: master data and maintenance-fee statement
- A desktop module of a pharmacy and health-centre suite, working against a
- Firebird 3 database. Staff sign in, keep doctors, clinic units, health
- centres and users with their privileges up to date, change their password,
- and print the monthly statement of the application maintenance fee.
- .
- The package also holds tarven-connfile, which writes the connection file,
- and tarven-dbsetup, which creates or checks the database.")
+"A desktop module of a pharmacy and health-centre suite, working against a
+Firebird 3 database. Staff sign in, keep doctors, clinic units, health
+centres and users with their privileges up to date, change their password,
+and print the monthly statement of the application maintenance fee.
+
+The package also holds tarven-connfile, which writes the connection file,
+and tarven-dbsetup, which creates or checks the database.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_src}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

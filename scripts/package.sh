@@ -9,6 +9,8 @@ BUILD_DIR=${BUILD_DIR:-$TARVEN_ROOT/build-package}
 OUT_DIR=${OUT_DIR:-$TARVEN_ROOT/dist}
 
 install_packages
+# Every hardening feature, bind-now included.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 # Only what the package holds is built; the tests are not needed for it.
