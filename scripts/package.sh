@@ -11,8 +11,9 @@ OUT_DIR=${OUT_DIR:-$TARVEN_ROOT/dist}
 install_packages
 # Every hardening feature, bind-now included.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS LDFLAGS
 # Only what the package holds is built; the tests are not needed for it.
 cmake -S "$TARVEN_ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=None -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target tarven tarven-connfile tarven_packaging_docs
