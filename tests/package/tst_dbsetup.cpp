@@ -218,6 +218,9 @@ void TestDbSetup::refusedCredentialsAndUsage_data()
     QTest::newRow("no password at all") << "check" << QStringList{} << "" << ExitUsage << "password tidak diberikan";
     QTest::newRow("port that is no number") << "check" << QStringList{"--port", "30x"} << "tarven3" << ExitUsage
                                             << "bukan nomor port";
+    QTest::newRow("first user outside windows-1252")
+        << "create" << QStringList{"--first-user", QString::fromUtf8("\u0141ukasz")} << "tarven3" << ExitUsage
+        << "di luar windows-1252";
     QTest::newRow("unknown command") << "repair" << QStringList{} << "tarven3" << ExitUsage << "perintah tidak dikenal";
 }
 
