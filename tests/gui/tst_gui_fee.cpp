@@ -147,7 +147,9 @@ void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
     QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
 
     gui.sendToPipe("1");
-    const QString box = gui.waitForWindow("^TARVEN$", 20000);
+    // The room lives in this process: keep its event loop turning while waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(gui.windowExists("^TARVEN$"), 20000);
+    const QString box = gui.waitForWindow("^TARVEN$", 5000);
     QVERIFY2(!box.isEmpty(), "the refused join was not reported");
     QTRY_VERIFY_WITH_TIMEOUT(room.peerDropped, 20000); // the endless line ends the connection
     gui.screenshot("fee-hostile-room-report.png");

@@ -211,7 +211,7 @@ private slots:
         }
         QCOMPARE(errors.size(), 1);
 
-        // A new connection may report again.
+        // The client works on over a new connection.
         MessagingTestServer server;
         QVERIFY(server.listen());
         client.setPort(server.port());
