@@ -4,7 +4,9 @@
 
 #include "DatabaseLoginDialog.h"
 
+#include "guard/Guard.h"
 #include "instance/SingleInstance.h"
+#include "runtime/RuntimeFolder.h"
 
 #include <QMessageBox>
 
@@ -14,6 +16,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName("TARVEN");
     // The main window closes the program itself, only from the home view.
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // The pipe and the single-instance guard live in the runtime folder; in one that other
+    // accounts may use they could be reached or replaced, so the program does not start.
+    const QString runtimeProblem = runtimefolder::problemWith(runtimefolder::path());
+    if (!runtimeProblem.isEmpty()) {
+        qCritical("%s", qUtf8Printable(runtimeProblem));
+        guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", runtimeProblem);
+        return 1;
+    }
 
     // A second copy with the same file name tells the first and ends, showing nothing.
     instance::SingleInstance singleInstance(instance::SingleInstance::keyForExecutable());
@@ -27,7 +38,7 @@ int main(int argc, char *argv[])
     try {
         program.createAll();
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, "TARVEN", QString::fromLocal8Bit(e.what()));
+        guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", QString::fromLocal8Bit(e.what()));
         return 1;
     }
     return program.run(singleInstance);

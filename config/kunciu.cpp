@@ -1,5 +1,6 @@
 #include "kunciu.h"
 
+#include "ConnectionFileAccess.h"
 #include "VigenereCipher.h"
 #include "storage/Windows1252.h"
 
@@ -40,6 +41,9 @@ QString TForm1_kunci::connectionFilePath() const
 void TForm1_kunci::FormCreate()
 {
     loaded_ = false;
+    const QString exposure = connectionFileExposure(connectionFilePath());
+    if (!exposure.isEmpty())
+        qWarning("connection file: %s", qUtf8Printable(exposure));
     xml.load(connectionFilePath());
     loaded_ = true;
     dbhost_ = ansiText(xml.rootValue("dbhost"));

@@ -3,6 +3,7 @@
 #include "Instances.h"
 #include "dmMaster.h"
 
+#include "fb/Codec.h"
 #include "fb/Database.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
@@ -43,6 +44,13 @@ void showPasswordNotChanged()
     QMessageBox box(QMessageBox::Warning, "Ubah Password",
                     "Password tidak diubah: password lama salah atau pemakai tidak ditemukan.", QMessageBox::Ok);
     box.exec();
+}
+
+void showNewPasswordNotStorable()
+{
+    guard::showPlainTextBox(QMessageBox::Warning, "Ubah Password",
+                            "Password baru memuat huruf yang tidak dapat disimpan database (di luar "
+                            "windows-1252). Gunakan huruf Latin, angka dan tanda baca saja.");
 }
 
 } // namespace
@@ -140,6 +148,12 @@ void TForm1_ubahPasswd::JvCheckBox1Click()
 
 void TForm1_ubahPasswd::JvImgBtn1Click()
 {
+    // Any character outside windows-1252 would be stored as the same substitution byte,
+    // so the new password would match every other such password.
+    if (!fb::fitsWindows1252(JvEdit2->text())) {
+        showNewPasswordNotStorable();
+        return;
+    }
     fb::Query &q = *dataMaster->qproses;
     q.clearSql();
     q.addSql(passwordUpdateStatement(JvEdit2->text(), labelPemakai->text(), JvEdit1->text()));

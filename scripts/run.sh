@@ -12,8 +12,9 @@ DEMO_DB="$FB_DATA_DIR/tarven-demo.fdb"
 create_database "$DEMO_DB" "$TARVEN_ROOT/db/schema.sql" "$TARVEN_ROOT/db/demo-data.sql"
 
 BIN="$TARVEN_ROOT/build/bin"
-"$BIN/tarven-connfile" --host "$FB_HOST" --database "$DEMO_DB" \
-  --user "$TARVEN_DB_USER" --password "$TARVEN_DB_PASSWORD" \
+# The password goes through the environment, never the command line (ps shows that).
+TARVEN_DB_PASSWORD="$TARVEN_DB_PASSWORD" "$BIN/tarven-connfile" --host "$FB_HOST" --database "$DEMO_DB" \
+  --user "$TARVEN_DB_USER" --password-env TARVEN_DB_PASSWORD \
   --institution "Apotek Sehat Sentosa" --address "Jl. Merdeka No. 17, Bandung" \
   --output-dir "$BIN"
 log "connection file: $BIN/dodide.xmlx"

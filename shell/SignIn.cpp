@@ -6,7 +6,9 @@
 #include "Instances.h"
 #include "zqu111.h"
 
+#include "fb/Codec.h"
 #include "fb/Query.h"
+#include "guard/Guard.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,11 @@ void showWrongCredentials()
 {
     QMessageBox box(QMessageBox::Critical, "Salah", "User ID atau Password Salah", QMessageBox::Ok);
     box.exec();
+}
+
+void showPasswordNotStorable()
+{
+    guard::showPlainTextBox(QMessageBox::Critical, "Salah", passwordOutsideCodePageMessage());
 }
 
 // Runs the dialog's query; true when a row matched, with its values taken over.
@@ -41,12 +48,25 @@ bool checkCredentials(TFormLogin &dialog, TForm1_zq &mainWindow)
 
 } // namespace
 
+QString passwordOutsideCodePageMessage()
+{
+    return QStringLiteral("Password memuat huruf yang tidak dapat disimpan database (di luar windows-1252). "
+                          "Gunakan huruf Latin, angka dan tanda baca saja.");
+}
+
 bool signIn(TForm1_zq &mainWindow)
 {
     for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
         auto dialog = std::make_unique<TFormLogin>();
         if (dialog->exec() != QDialog::Accepted)
             return false;
+        // The database holds only windows-1252 text: any other character would be sent as
+        // the same substitution byte, and every such password would match every other.
+        // Refused before the query, it counts as a failed attempt.
+        if (!fb::fitsWindows1252(dialog->Edit2->text())) {
+            showPasswordNotStorable();
+            continue;
+        }
         if (checkCredentials(*dialog, mainWindow))
             return true;
         showWrongCredentials();

@@ -1,5 +1,6 @@
 #include "zqu.h"
 
+#include "CommandGate.h"
 #include "CommandTable.h"
 #include "SignIn.h"
 
@@ -179,6 +180,7 @@ bool TForm1_zq::FormShow()
     const bool clean = guard::guarded([&] {
         if (!runSignIn())
             return;
+        signedIn = true; // the pipe carries commands from here on
         connectPipeClient();
         LogSessionStart();
         FinishStartup();
@@ -229,6 +231,11 @@ void TForm1_zq::PipeServer1PipeMessage(const QByteArray &message)
     const std::optional<int> number = commandNumberFromMessage(message);
     if (!number)
         return; // not a number: no view changes, no re-gating
+    const CommandGateDecision gate = gateCommand(*number, signedIn, masterPrivilege, settingPrivilege);
+    if (!gate.allowed) {
+        qWarning("command pipe: refused command %d: %s", *number, qUtf8Printable(gate.reason));
+        return; // refused: like garbage, nothing changes
+    }
     dispatchCommand(*number);
     UpdateMenus();
 }

@@ -57,6 +57,8 @@ public:
 
     QWidget *currentView() const { return currentView_; }
     bool isHomeViewShown() const;
+    // Set once sign-in succeeded; until then the pipe carries out no command.
+    bool signedIn = false;
     int masterPrivilege = 0;
     int settingPrivilege = 0;
 

@@ -18,4 +18,9 @@ QByteArray toClientText(const QString &text)
     return encoder.encode(text);
 }
 
+bool fitsWindows1252(const QString &text)
+{
+    return fromClientText(toClientText(text)) == text;
+}
+
 } // namespace fb

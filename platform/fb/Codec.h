@@ -10,4 +10,9 @@ namespace fb {
 QString fromClientText(QByteArrayView bytes);
 QByteArray toClientText(const QString &text);
 
+// Whether the database can hold the text as it is: every character has a windows-1252 code.
+// Any other character would be stored as the same substitution byte, so two different
+// texts could become one.
+bool fitsWindows1252(const QString &text);
+
 } // namespace fb

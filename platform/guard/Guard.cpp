@@ -23,7 +23,13 @@ void showStandardError(const QString &message)
         sink()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok);
+    showPlainTextBox(QMessageBox::Critical, QApplication::applicationName(), message);
+}
+
+void showPlainTextBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -16,20 +17,40 @@ void showStandardError(const QString &message);
 // The text an exception carries (the server's message for database errors).
 QString messageOf(const std::exception &e);
 
-// Runs a handler's body so that no exception leaves it: whatever it throws is shown by the
-// standard error report and the program carries on. Returns false when the body threw.
+// A message box with the text shown as plain text: a server's or a peer's message that
+// holds markup or a link is shown literally, never rendered (nor a file behind it loaded).
+void showPlainTextBox(QMessageBox::Icon icon, const QString &caption, const QString &text);
+
+// Runs a handler's body so that no exception leaves it: whatever it throws is handed to
+// report (the standard error report when none is given) and the program carries on.
+// Returns false when the body threw.
 template <typename Body>
-bool guarded(Body &&body) noexcept
+bool guarded(const ErrorSink &report, Body &&body) noexcept
 {
+    QString message;
     try {
         std::forward<Body>(body)();
         return true;
     } catch (const std::exception &e) {
-        showStandardError(messageOf(e));
+        message = messageOf(e);
     } catch (...) {
-        showStandardError(QStringLiteral("Unknown error"));
+        message = QStringLiteral("Unknown error");
+    }
+    try {
+        if (report)
+            report(message);
+        else
+            showStandardError(message);
+    } catch (...) {
+        // a report that fails has nowhere left to go; the program carries on
     }
     return false;
+}
+
+template <typename Body>
+bool guarded(Body &&body) noexcept
+{
+    return guarded(ErrorSink{}, std::forward<Body>(body));
 }
 
 } // namespace guard

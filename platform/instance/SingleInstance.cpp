@@ -2,6 +2,8 @@
 
 #include "InstanceLock.h"
 
+#include "runtime/RuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace instance {
@@ -23,6 +24,8 @@ constexpr int kConnectAttemptMs = 500;
 // How long a copy that holds the lock may take to start listening before a later copy
 // stops asking (it then counts as running but unreachable).
 constexpr int kListenPatienceMs = 10000;
+// The notice socket reads no more than a request line; a peer that sends more is dropped.
+constexpr qint64 kNoticeReadLimit = 64;
 
 enum class Asked { Answered, NotListening };
 } // namespace
@@ -46,8 +49,7 @@ QString SingleInstance::Impl::runtimePath(const QString &suffix) const
 {
     QString safeKey = key;
     safeKey.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + safeKey
-           + suffix;
+    return runtimefolder::path() + QLatin1Char('/') + safeKey + suffix;
 }
 
 void SingleInstance::Impl::listenForLaterCopies()
@@ -68,6 +70,7 @@ void SingleInstance::Impl::listenForLaterCopies()
 
 void SingleInstance::Impl::serve(QLocalSocket *socket)
 {
+    socket->setReadBufferSize(kNoticeReadLimit);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QLocalSocket::readyRead, q, [this, socket] { answer(socket); });
     if (socket->canReadLine())
@@ -76,9 +79,12 @@ void SingleInstance::Impl::serve(QLocalSocket *socket)
 
 void SingleInstance::Impl::answer(QLocalSocket *socket)
 {
-    if (!socket->canReadLine())
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= kNoticeReadLimit)
+            socket->abort(); // a line longer than any request: not one of us
         return;
-    if (socket->readLine() != kRequest) {
+    }
+    if (socket->readLine(kNoticeReadLimit) != kRequest) {
         socket->abort(); // not one of us
         return;
     }

@@ -123,22 +123,39 @@ std::optional<Line> parseLine(const QByteArray &bytes)
     return parsed;  // unknown command: the caller answers it
 }
 
+void LineReader::append(const QByteArray &bytes)
+{
+    if (overflowed_)
+        return;
+    if (start_ > 0) {
+        buffer_.remove(0, start_);
+        start_ = 0;
+    }
+    buffer_ += bytes;
+}
+
 std::optional<QByteArray> LineReader::next()
 {
-    const qsizetype end = buffer_.indexOf('\n');
-    if (end < 0 || end >= maxLineBytes)
+    if (overflowed_)
         return std::nullopt;
-    QByteArray result = buffer_.left(end);
-    buffer_.remove(0, end + 1);
+    const qsizetype end = buffer_.indexOf('\n', start_ + scanned_);
+    const qsizetype length = (end < 0 ? buffer_.size() : end) - start_;
+    if (length >= maxLineBytes) {
+        overflowed_ = true; // a complete but too long line counts as one that never ends
+        buffer_.clear();
+        start_ = scanned_ = 0;
+        return std::nullopt;
+    }
+    if (end < 0) {
+        scanned_ = length;
+        return std::nullopt;
+    }
+    QByteArray result = buffer_.mid(start_, length);
+    start_ = end + 1;
+    scanned_ = 0;
     if (result.endsWith('\r'))
         result.chop(1);
     return result;
-}
-
-bool LineReader::overflowed() const
-{
-    const qsizetype end = buffer_.indexOf('\n');
-    return end >= maxLineBytes || (end < 0 && buffer_.size() >= maxLineBytes);
 }
 
 } // namespace messaging::protocol

@@ -14,6 +14,10 @@ namespace messaging {
 // name as soon as the connection stands, and a refused or failed connection is reported
 // later through errorOccurred() with the socket's own error text. Sending while not
 // connected does nothing and reports nothing.
+// Whatever listens on the port may be anyone's program, so reading is bounded: the socket
+// buffers at most a few lines, a line longer than the protocol allows drops the connection,
+// and errorOccurred() fires at most once per connection (later errors go to the log), so a
+// peer cannot bury the user under message boxes.
 class TcpMessagingClient : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +55,7 @@ private:
     void onDisconnected();
     void handleLine(const QByteArray &line);
     void reportLater(const QString &message);
+    bool firstReportOfConnection(const QString &message);
 
     QString host_ = QStringLiteral("127.0.0.1");
     quint16 port_ = 0;
@@ -60,6 +65,8 @@ private:
     protocol::LineReader reader_;
     bool joined_ = false;
     bool leaving_ = false;
+    bool errorReported_ = false; // this connection has had its one report
+    int errorsLogged_ = 0;
 };
 
 } // namespace messaging

@@ -18,6 +18,8 @@ void showCollectedErrors(const QStringList &errors, QWidget *parent)
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), collectedErrorsText(errors),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("reportErrorBox"));
+    box.setTextFormat(Qt::PlainText); // the messages may carry a server's text
+
     box.exec();
 }
 

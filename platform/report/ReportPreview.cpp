@@ -238,8 +238,11 @@ void ReportPreview::saveAsPdf()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writePdf(pages_, path, &error))
-        QMessageBox::warning(this, tr("Save as PDF"), error);
+    if (writePdf(pages_, path, &error))
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), error, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText); // the error names a path the user typed
+    box.exec();
 }
 
 void ReportPreview::pageSetup()

@@ -19,7 +19,7 @@ DBGrid::DBGrid(QWidget *parent)
     , searchBox_(new QLineEdit(this))
     , view_(new GridTableView(this))
     , confirmDelete_(defaultDeleteConfirmation(this))
-    , report_(defaultErrorReporter(this))
+    , report_(guard::showStandardError)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +172,7 @@ void DBGrid::onViewRowChanged(const QModelIndex &current)
     const int row = model_->dataSetRow(current.row());
     if (row < 0 || row == ds.currentRow())
         return;
-    if (!runGuarded(report_, [&] { ds.setCurrentRow(row); }))
+    if (!guard::guarded(report_, [&] { ds.setCurrentRow(row); }))
         QMetaObject::invokeMethod(this, &DBGrid::followDataSet, Qt::QueuedConnection);
 }
 
@@ -184,7 +184,7 @@ void DBGrid::onSearchTextChanged(const QString &text)
     if (!ds || !ds->isOpen() || ds->state() != DataSet::State::Browse || model_->rowCount() == 0)
         return;
     if (model_->modelRow(ds->currentRow()) < 0)
-        runGuarded(report_, [&] { ds->setCurrentRow(model_->dataSetRow(0)); });
+        guard::guarded(report_, [&] { ds->setCurrentRow(model_->dataSetRow(0)); });
 }
 
 bool DBGrid::deleteCurrentRecord()
@@ -194,7 +194,7 @@ bool DBGrid::deleteCurrentRecord()
         return false;
     if (!(confirmDelete_ && confirmDelete_()))
         return false;
-    return runGuarded(report_, [&] { ds->remove(); }); // a row being inserted is just dropped
+    return guard::guarded(report_, [&] { ds->remove(); }); // a row being inserted is just dropped
 }
 
 // Leaving the grid drops a new row nobody typed into.
@@ -204,7 +204,7 @@ void DBGrid::onFocusLeft(QWidget *newFocus)
         return;
     DataSet *ds = source_ ? source_->dataSet() : nullptr;
     if (ds && ds->state() == DataSet::State::Insert && !ds->isModified())
-        runGuarded(report_, [&] { ds->cancel(); });
+        guard::guarded(report_, [&] { ds->cancel(); });
 }
 
 } // namespace widgets

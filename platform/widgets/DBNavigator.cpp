@@ -22,7 +22,7 @@ const char16_t *const glyphs[DBNavigator::ButtonCount] = {
 DBNavigator::DBNavigator(QWidget *parent)
     : QWidget(parent)
     , confirmDelete_(defaultDeleteConfirmation(this))
-    , report_(defaultErrorReporter(this))
+    , report_(guard::showStandardError)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +149,7 @@ void DBNavigator::press(Button button)
         source_->discardPendingEdits();
     else
         source_->updateRecord();
-    const bool done = runGuarded(report_, [&] { act(button); });
+    const bool done = guard::guarded(report_, [&] { act(button); });
     updateButtons();
     if (done)
         emit clicked(button);

@@ -11,7 +11,7 @@ namespace widgets {
 DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     : QTableView(parent)
     , delegate_(new CellDelegate(this))
-    , report_(defaultErrorReporter(this))
+    , report_(guard::showStandardError)
 {
     setItemDelegate(delegate_);
     setShowGrid(true);

@@ -39,7 +39,7 @@ bool DataCellModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!editable_ || !c || !cell::acceptsRole(c->column.kind, role))
         return false;
     fb::DataSet &ds = *dataSet();
-    return runGuarded(report_, [&] { cell::write(ds, c->row, c->column.field, c->column.kind, value, role); });
+    return guard::guarded(report_, [&] { cell::write(ds, c->row, c->column.field, c->column.kind, value, role); });
 }
 
 bool DataCellModel::beginEdit(const QModelIndex &index)
@@ -48,7 +48,7 @@ bool DataCellModel::beginEdit(const QModelIndex &index)
     if (!editable_ || !c)
         return false;
     fb::DataSet &ds = *dataSet();
-    return runGuarded(report_, [&] { cell::beginEdit(ds, c->row); });
+    return guard::guarded(report_, [&] { cell::beginEdit(ds, c->row); });
 }
 
 Qt::ItemFlags DataCellModel::flags(const QModelIndex &index) const

@@ -10,12 +10,16 @@
 
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,10 @@ private slots:
     void toolRejectsIncompleteOrUnstorableInput_data();
     void toolRejectsIncompleteOrUnstorableInput();
 
+    void toolWritesTheFileForItsOwnerOnly_data();
+    void toolWritesTheFileForItsOwnerOnly();
+    void connectionFileOthersMayReadIsWarned_data();
+    void connectionFileOthersMayReadIsWarned();
     void writeBackKeepsValues();
     void writeBackCreatesMissingFile();
     void writeBackLeavesReadOnlyFile();
@@ -91,7 +99,9 @@ private:
     QString freshFolder();
     std::unique_ptr<TForm1_kunci> readConnectionFile(const QString &folder);
     std::unique_ptr<TForm111> createForm111(const TForm1_kunci &kunci, const QString &folder);
-    int runTool(const QStringList &arguments, QByteArray *errors = nullptr);
+    // Runs the installer's tool with input on its standard input (the password, given with
+    // --password-stdin).
+    int runTool(const QStringList &arguments, QByteArray *errors = nullptr, const QByteArray &input = "p\n");
 
     QTemporaryDir root_;
     int folders_ = 0;
@@ -126,10 +136,12 @@ std::unique_ptr<TForm111> TestConfig::createForm111(const TForm1_kunci &kunci,
     return form;
 }
 
-int TestConfig::runTool(const QStringList &arguments, QByteArray *errors)
+int TestConfig::runTool(const QStringList &arguments, QByteArray *errors, const QByteArray &input)
 {
     QProcess tool;
     tool.start(QStringLiteral(TARVEN_CONNFILE), arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
     if (!tool.waitForFinished(30000))
         return -1;
     if (errors)
@@ -258,8 +270,8 @@ void TestConfig::toolOutputReadsBack()
     const QString folder = freshFolder();
     QByteArray errors;
     QCOMPARE(runTool({"--host", "srv1", "--database", "/data/a&b.fdb", "--user", user,
-                      "--password", password, "--output-dir", folder},
-                     &errors),
+                      "--password-stdin", "--output-dir", folder},
+                     &errors, password.toUtf8() + "\n"),
              0);
     QVERIFY2(errors.isEmpty(), errors.constData());
     const auto kunci = readConnectionFile(folder);
@@ -273,7 +285,7 @@ void TestConfig::toolOutputReadsBack()
 void TestConfig::toolWritesInstallationIdentity()
 {
     const QString folder = freshFolder();
-    QCOMPARE(runTool({"--host", "h", "--database", "d", "--user", "u", "--password", "p",
+    QCOMPARE(runTool({"--host", "h", "--database", "d", "--user", "u", "--password-stdin",
                       "--institution", QStringLiteral("Klinik \u00C9toile"), "--address",
                       "Jl. Merdeka 1, Bandung", "--output-dir", folder}),
              0);
@@ -286,45 +298,155 @@ void TestConfig::toolWritesInstallationIdentity()
 void TestConfig::toolRejectsIncompleteOrUnstorableInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QStringList complete = {"--host", "h", "--database", "d", "--user", "u",
-                                  "--password", "p"};
-    QTest::newRow("no output folder") << complete << 2 << "missing option --output-dir";
-    QTest::newRow("no password") << complete.mid(0, 6) + QStringList{"--output-dir", "OUT"} << 2
-                                 << "missing option --password";
+                                  "--password-stdin"};
+    const QStringList noPassword = complete.mid(0, 6);
+    QTest::newRow("no output folder") << complete << QByteArray("p\n") << 2 << "missing option --output-dir";
+    QTest::newRow("no password") << noPassword + QStringList{"--output-dir", "OUT"} << QByteArray() << 2
+                                 << "exactly one of --password-stdin or --password-env";
+    // A password on the command line shows in ps and the shell history.
+    QTest::newRow("password on the command line")
+        << noPassword + QStringList{"--password", "geheim", "--output-dir", "OUT"} << QByteArray() << 2
+        << "--password is not accepted";
+    QTest::newRow("both password sources")
+        << complete + QStringList{"--password-env", "HOME", "--output-dir", "OUT"} << QByteArray("p\n") << 2
+        << "exactly one of";
+    QTest::newRow("password variable not set")
+        << noPassword + QStringList{"--password-env", "TARVEN_TEST_NO_SUCH_VARIABLE", "--output-dir", "OUT"}
+        << QByteArray() << 2 << "TARVEN_TEST_NO_SUCH_VARIABLE is not set";
+    QTest::newRow("unknown group")
+        << complete + QStringList{"--group", "tarven-no-such-group", "--output-dir", "OUT"} << QByteArray("p\n")
+        << 1 << "unknown group";
     QTest::newRow("address without institution")
-        << complete + QStringList{"--address", "a", "--output-dir", "OUT"} << 2
+        << complete + QStringList{"--address", "a", "--output-dir", "OUT"} << QByteArray("p\n") << 2
         << "missing option --institution";
     // 0xE9 + '6' wraps to 0x1F, a control character no XML file can hold.
     QTest::newRow("password enciphering to a control code")
-        << complete.mid(0, 6) + QStringList{"--password", QStringLiteral("\u00E9"), "--output-dir", "OUT"}
-        << 1 << "enciphered password";
+        << complete + QStringList{"--output-dir", "OUT"} << QStringLiteral("\u00E9\n").toUtf8() << 1
+        << "enciphered password";
     QTest::newRow("user outside windows-1252")
-        << complete.mid(0, 4) + QStringList{"--user", QStringLiteral("\u03B1"), "--password", "p",
+        << complete.mid(0, 4) + QStringList{"--user", QStringLiteral("\u03B1"), "--password-stdin",
                                             "--output-dir", "OUT"}
-        << 1 << "outside windows-1252";
+        << QByteArray("p\n") << 1 << "outside windows-1252";
 }
 
 void TestConfig::toolRejectsIncompleteOrUnstorableInput()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const QString folder = freshFolder();
     arguments.replaceInStrings(QRegularExpression("^OUT$"), folder);
     QByteArray errors;
-    QCOMPARE(runTool(arguments, &errors), exitCode);
+    QCOMPARE(runTool(arguments, &errors, input), exitCode);
     QVERIFY2(QString::fromUtf8(errors).contains(message), errors.constData());
     QVERIFY(!QFile::exists(folder + "/dodide.xmlx"));
+}
+
+static int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+static int groupOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? int(status.st_gid) : -1;
+}
+
+// The file holds the password: owner only (or a group that is named), whatever was there
+// before, written in one step, and the password never on the tool's command line.
+void TestConfig::toolWritesTheFileForItsOwnerOnly_data()
+{
+    QTest::addColumn<QStringList>("passwordArguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("withGroup");
+    QTest::addColumn<int>("oldMode"); // of a file already there; 0 for none
+    QTest::addColumn<int>("mode");
+    QTest::newRow("standard input") << QStringList{"--password-stdin"} << QByteArray("r4hasia kita\n") << false << 0
+                                    << 0600;
+    QTest::newRow("standard input, CRLF, no more lines read")
+        << QStringList{"--password-stdin"} << QByteArray("r4hasia kita\r\nsecond line\n") << false << 0 << 0600;
+    QTest::newRow("environment variable")
+        << QStringList{"--password-env", "TARVEN_TEST_DB_PASSWORD"} << QByteArray() << false << 0 << 0600;
+    QTest::newRow("replacing a file every account could read")
+        << QStringList{"--password-stdin"} << QByteArray("r4hasia kita") << false << 0644 << 0600;
+    QTest::newRow("group of a shared workstation")
+        << QStringList{"--password-stdin"} << QByteArray("r4hasia kita\n") << true << 0 << 0640;
+}
+
+void TestConfig::toolWritesTheFileForItsOwnerOnly()
+{
+    QFETCH(QStringList, passwordArguments);
+    QFETCH(QByteArray, input);
+    QFETCH(bool, withGroup);
+    QFETCH(int, oldMode);
+    QFETCH(int, mode);
+    qputenv("TARVEN_TEST_DB_PASSWORD", "r4hasia kita");
+    const QString folder = freshFolder();
+    const QString path = folder + "/dodide.xmlx";
+    if (oldMode) {
+        writeAll(path, "<Configuration/>");
+        QVERIFY(::chmod(path.toLocal8Bit().constData(), mode_t(oldMode)) == 0);
+    }
+    QStringList arguments = QStringList{"--host", "h", "--database", "d", "--user", "u"} + passwordArguments
+                            + QStringList{"--output-dir", folder};
+    const struct group *ownGroup = ::getgrgid(::getgid());
+    QVERIFY(ownGroup);
+    if (withGroup)
+        arguments += QStringList{"--group", QString::fromLocal8Bit(ownGroup->gr_name)};
+    QByteArray errors;
+    QCOMPARE(runTool(arguments, &errors, input), 0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QCOMPARE(modeOf(path), mode);
+    QCOMPARE(groupOf(path), int(ownGroup->gr_gid));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dodide.xmlx"}); // no temporary left
+    QTest::failOnWarning(QRegularExpression("connection file"));
+    QCOMPARE(readConnectionFile(folder)->dbpasswd(), QStringLiteral("r4hasia kita"));
+}
+
+void TestConfig::connectionFileOthersMayReadIsWarned_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("owner only") << 0600 << "";
+    QTest::newRow("owner read only") << 0400 << "";
+    QTest::newRow("group may read") << 0640 << "";
+    QTest::newRow("every account may read") << 0644 << "every account \\(mode 0644\\)";
+    QTest::newRow("group may change") << 0660 << "its group \\(mode 0660\\)";
+    QTest::newRow("every account may change") << 0602 << "every account \\(mode 0602\\)";
+}
+
+void TestConfig::connectionFileOthersMayReadIsWarned()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, warning);
+    const QString folder = freshFolder();
+    const QString path = folder + "/dodide.xmlx";
+    writeAll(path, "<Configuration><dbhost>srv1</dbhost></Configuration>");
+    QVERIFY(::chmod(path.toLocal8Bit().constData(), mode_t(mode)) == 0);
+    if (warning.isEmpty())
+        QTest::failOnWarning(QRegularExpression("connection file"));
+    else
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("connection file: .*dodide.xmlx.*" + warning));
+    TForm1_kunci kunci(folder);
+    kunci.FormCreate(); // the program keeps working with the file
+    QCOMPARE(kunci.dbhost(), QStringLiteral("srv1"));
+    QVERIFY(::chmod(path.toLocal8Bit().constData(), 0600) == 0);
 }
 
 void TestConfig::writeBackKeepsValues()
 {
     const QString folder = freshFolder();
     QCOMPARE(runTool({"--host", "srv1", "--database", "/data/db.fdb", "--user", "TARVEN",
-                      "--password", "tarven3", "--institution", "Klinik", "--address", "Jl. A",
-                      "--output-dir", folder}),
+                      "--password-stdin", "--institution", "Klinik", "--address", "Jl. A",
+                      "--output-dir", folder},
+                     nullptr, "tarven3\n"),
              0);
     readConnectionFile(folder).reset(); // destruction writes the file back
     const auto again = readConnectionFile(folder);
@@ -333,6 +455,7 @@ void TestConfig::writeBackKeepsValues()
     QCOMPARE(again->dbuser(), QStringLiteral("TARVEN"));
     QCOMPARE(again->dbpasswd(), QStringLiteral("tarven3"));
     QVERIFY(readAll(folder + "/dodide.xmlx").startsWith("<?xml version=\"1.0\" encoding=\"Windows-1252\""));
+    QCOMPARE(modeOf(folder + "/dodide.xmlx"), 0600); // the write-back keeps the owner-only mode
 }
 
 void TestConfig::writeBackCreatesMissingFile()

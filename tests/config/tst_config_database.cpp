@@ -33,8 +33,9 @@ void TestConfigDatabase::initTestCase()
     QProcess tool;
     tool.start(QStringLiteral(TARVEN_CONNFILE),
                {"--host", TestDatabase::host(), "--database", database_->path(), "--user",
-                TestDatabase::user(), "--password", TestDatabase::password(), "--output-dir",
-                folder_.path()});
+                TestDatabase::user(), "--password-stdin", "--output-dir", folder_.path()});
+    tool.write(TestDatabase::password().toUtf8() + "\n");
+    tool.closeWriteChannel();
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitCode(), 0);
     kunci_ = std::make_unique<TForm1_kunci>(folder_.path());

@@ -122,6 +122,28 @@ private slots:
         QCOMPARE(f.db.scalar("select passwd from employees where nama = 'ani'"), QString("baru"));
     }
 
+    // Characters outside windows-1252 would all be stored as one substitution byte.
+    void newPasswordOutsideTheCodePageIsRefused_data()
+    {
+        QTest::addColumn<QString>("fresh");
+        QTest::newRow("ł") << QStringLiteral("has\u0142o");
+        QTest::newRow("密") << QStringLiteral("\u5bc6\u7801");
+    }
+
+    void newPasswordOutsideTheCodePageIsRefused()
+    {
+        QFETCH(QString, fresh);
+        ShellFixture f({Ani});
+        ModalRobot robot({});
+        QVERIFY(fillReady("ani", "lama", fresh));
+        Form1_ubahPasswd->JvImgBtn1->click();
+        QCOMPARE(robot.messages.size(), 1);
+        QVERIFY2(robot.messages.first().contains("di luar windows-1252"), qPrintable(robot.messages.first()));
+        QVERIFY(Form1_ubahPasswd->isVisible());
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(f.db.scalar("select passwd from employees where nama = 'ani'"), QString("lama"));
+    }
+
     void okFollowsTheConfirmationAtTheTick_data()
     {
         QTest::addColumn<QString>("fresh");

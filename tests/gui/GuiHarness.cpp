@@ -11,11 +11,14 @@
 
 namespace {
 
-QString runChecked(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+QString runChecked(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs,
+                   const QByteArray &input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error(QString("%1 %2 failed: %3")
                                      .arg(program, args.join(' '), QString::fromLocal8Bit(p.readAllStandardError()))
@@ -40,9 +43,9 @@ GuiHarness::GuiHarness(const TestDatabase &db)
     binDir_ = dir_.path() + "/bin";
     runChecked(TARVEN_CONNFILE_BINARY,
                {"--host", TestDatabase::host(), "--database", db.path(), "--user", TestDatabase::user(),
-                "--password", TestDatabase::password(), "--institution", "Apotek Uji Coba", "--address",
+                "--password-stdin", "--institution", "Apotek Uji Coba", "--address",
                 "Jl. Percobaan No. 1, Bandung", "--output-dir", binDir_},
-               QProcessEnvironment::systemEnvironment(), 20000);
+               QProcessEnvironment::systemEnvironment(), 20000, TestDatabase::password().toUtf8() + "\n");
 }
 
 GuiHarness::~GuiHarness()
@@ -78,14 +81,15 @@ QProcessEnvironment GuiHarness::environment() const
     return env;
 }
 
-QProcess *GuiHarness::startProgram(const QString &fileName)
+QProcess *GuiHarness::startProgram(const QString &fileName, bool captureLog)
 {
     const QString target = binDir_ + "/" + fileName;
     if (!QFile::exists(target) && !QFile::copy(TARVEN_BINARY, target))
         throw std::runtime_error("cannot copy the executable");
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // A test that reads the program's log keeps its standard error for itself.
+    process->setProcessChannelMode(captureLog ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
     process->start(target, {});
     if (!process->waitForStarted(10000))
         throw std::runtime_error("the program did not start");

@@ -22,8 +22,9 @@ public:
     QString runtimeDir() const;
     static QString artifactsDir(); // build/artifacts, kept after the run
 
-    // Starts the program (a copy named fileName in the bin folder).
-    QProcess *startProgram(const QString &fileName = "tarven");
+    // Starts the program (a copy named fileName in the bin folder); with captureLog its
+    // standard error is kept for readAllStandardError() instead of passed through.
+    QProcess *startProgram(const QString &fileName = "tarven", bool captureLog = false);
     // A process environment with this session's display and folders.
     QProcessEnvironment environment() const;
 

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,6 +35,36 @@ public:
                         lines << QString::fromUtf8(socket->readLine()).trimmed();
                 });
             }
+        });
+    }
+
+private:
+    QTcpServer server_;
+};
+
+// Whatever listens on the room's port may be anyone's program: this one answers a join
+// with a burst of ERROR lines full of markup, then a line that never ends.
+class HostileRoom : public QObject {
+public:
+    bool listen() { return server_.listen(QHostAddress::LocalHost, 15754); }
+    QPointer<QTcpSocket> peer;
+    bool peerDropped = false;
+    static QString errorText()
+    {
+        return "<b><font size=7 color=red>DITOLAK</font></b> <a href=\"http://x.invalid/\">klik</a>"
+               "<img src=\"file:///etc/passwd\">";
+    }
+
+    HostileRoom()
+    {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            peer = server_.nextPendingConnection();
+            connect(peer, &QTcpSocket::disconnected, this, [this] { peerDropped = true; });
+            QByteArray flood;
+            for (int i = 0; i < 1000; ++i)
+                flood += "ERROR " + errorText().toUtf8() + "\n";
+            flood += QByteArray(10 << 20, 'x');
+            peer->write(flood);
         });
     }
 
@@ -101,7 +132,39 @@ private slots:
         QCOMPARE(program->exitCode(), 0);
         QVERIFY(!gui.windowExists("TARVEN"));
     }
+
+    void hostileRoomGetsOneReportAndIsDropped();
 };
+
+void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
+{
+    HostileRoom room;
+    QVERIFY2(room.listen(), "port 15754 is taken");
+    TestDatabase db({UsersAndSales});
+    GuiHarness gui(db);
+    QProcess *program = gui.startProgram("tarven", true);
+    const QString window = gui.signIn("ani", "rahasia");
+    QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+
+    gui.sendToPipe("1");
+    // The room lives in this process: keep its event loop turning while waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(gui.windowExists("^TARVEN$"), 20000);
+    const QString box = gui.waitForWindow("^TARVEN$", 5000);
+    QVERIFY2(!box.isEmpty(), "the refused join was not reported");
+    QTRY_VERIFY_WITH_TIMEOUT(room.peerDropped, 20000); // the endless line ends the connection
+    gui.screenshot("fee-hostile-room-report.png");
+    gui.key(box, "Return");
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^TARVEN$"), 10000);
+    pause(1500);
+    QVERIFY2(!gui.windowExists("^TARVEN$"), "a second report followed the first");
+
+    // The program answers as before: home through the pipe, then quit.
+    gui.sendToPipe("0");
+    QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
+    QCOMPARE(program->exitCode(), 0);
+    const QString log = QString::fromUtf8(program->readAllStandardError());
+    QVERIFY2(log.contains("messaging: further errors of this connection are not logged"), qPrintable(log.left(2000)));
+}
 
 QTEST_GUILESS_MAIN(GuiFeeTest)
 #include "tst_gui_fee.moc"

@@ -4,6 +4,8 @@
 #include "TestDatabase.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QtTest>
 
@@ -11,6 +13,7 @@ namespace {
 
 const char *const Users =
     "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\n"
+    "insert into employees (nama, passwd, master, setting) values ('kasir', 'kasir', 0, 0);\n"
     "commit;\n";
 
 bool waitForExit(QProcess *p, int timeoutMs) { return p->waitForFinished(timeoutMs); }
@@ -52,6 +55,55 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from log_pemakai where pemakai = 'ani'"), QString("1"));
         QCOMPARE(db.scalar("select count(*) from log_pemakai where pemakai = 'ani' and selesai is not null"),
                  QString("1"));
+    }
+
+    // Another process of the account writes to the pipe: before sign-in nothing is done,
+    // and after it only what the user's menus open; each refusal is in the program's log.
+    void pipeOpensOnlyWhatTheUsersMenusOpen()
+    {
+        TestDatabase db({Users});
+        GuiHarness gui(db);
+        QProcess *program = gui.startProgram("tarven", true);
+        QString log;
+        const auto logHas = [&](const QString &text) {
+            log += QString::fromUtf8(program->readAllStandardError());
+            return log.contains(text);
+        };
+        QVERIFY(!gui.waitForWindow("gembok").isEmpty());
+        gui.sendToPipe("3");
+        QTRY_VERIFY_WITH_TIMEOUT(logHas("refused command 3: nobody has signed in yet"), 20000);
+        QCOMPARE(gui.programAttachments(db), 0); // no view was built behind the dialog
+
+        const QString window = gui.signIn("kasir", "kasir");
+        QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+        for (const char *number : {"2", "3", "4", "5"})
+            gui.sendToPipe(number);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas("refused command 5: the signed-in user has no Master Data privilege"), 20000);
+        QVERIFY2(logHas("refused command 2: the signed-in user has no Setting privilege"), qPrintable(log));
+        QCOMPARE(gui.programAttachments(db), 0);
+        gui.screenshot("refused-commands-home.png");
+        // Still the home view: the window closes.
+        QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
+        QCOMPARE(program->exitCode(), 0);
+    }
+
+    // The pipe's folder open to other accounts: the program says so and does not start.
+    void runtimeFolderOthersMayUseStopsTheStart()
+    {
+        TestDatabase db({Users});
+        GuiHarness gui(db);
+        QVERIFY(QFile::setPermissions(gui.runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                            | QFile::ReadOther | QFile::ExeOther));
+        QProcess *program = gui.startProgram("tarven", true);
+        const QString box = gui.waitForWindow("^TARVEN$");
+        QVERIFY2(!box.isEmpty(), "the program did not say why it stops");
+        gui.screenshot("runtime-folder-too-open.png");
+        gui.key(box, "Return");
+        QVERIFY(waitForExit(program, 15000));
+        QCOMPARE(program->exitCode(), 1);
+        QVERIFY(QString::fromUtf8(program->readAllStandardError()).contains("terbuka bagi akun lain (mode 0705)"));
+        QCOMPARE(QDir(gui.runtimeDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
     }
 
     void secondCopyTellsTheFirstAndEnds()

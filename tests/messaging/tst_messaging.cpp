@@ -4,7 +4,9 @@
 #include <messaging/TcpMessagingClient.h>
 
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using messaging::TcpMessagingClient;
@@ -155,6 +157,82 @@ private slots:
         QTRY_COMPARE(errors.size(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("room is closed"));
         QVERIFY(!client.isJoined());
+    }
+
+    // Whatever listens on the port may be anyone's program: a peer that floods errors or
+    // never ends a line gets one report per connection and, for the endless line, loses
+    // the connection; the client holds no more than a few lines meanwhile.
+    void hostilePeerGetsOneReport_data()
+    {
+        QTest::addColumn<int>("errorLines");
+        QTest::addColumn<qint64>("endlessBytes"); // a line without its end, after the errors
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("report");
+        const QString markup = QStringLiteral("<b><font size=7 color=red>ruang</font></b> <a href=\"http://x\">ini</a>");
+        QTest::newRow("1000 ERROR lines") << 1000 << qint64(0) << false << markup;
+        QTest::newRow("10 MiB line") << 0 << qint64(10 << 20) << true << "The server sent a line that is too long";
+        QTest::newRow("ERROR burst, then 10 MiB line") << 1000 << qint64(10 << 20) << true << markup;
+        QTest::newRow("line one byte over the limit")
+            << 0 << qint64(protocol::maxLineBytes) << true << "The server sent a line that is too long";
+    }
+
+    void hostilePeerGetsOneReport()
+    {
+        QFETCH(int, errorLines);
+        QFETCH(qint64, endlessBytes);
+        QFETCH(bool, dropped);
+        QFETCH(QString, report);
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        QPointer<QTcpSocket> peer;
+        connect(&raw, &QTcpServer::newConnection, &raw, [&] {
+            peer = raw.nextPendingConnection();
+            QByteArray flood;
+            for (int i = 0; i < errorLines; ++i)
+                flood += protocol::errorLine(report);
+            flood += QByteArray(endlessBytes, 'x');
+            peer->write(flood);
+        });
+        TcpMessagingClient client;
+        configure(client, raw.serverPort());
+        QSignalSpy errors(&client, &TcpMessagingClient::errorOccurred);
+        QSignalSpy disconnected(&client, &TcpMessagingClient::disconnected);
+        client.connectToServer();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+        QCOMPARE(errors.at(0).at(0).toString(), report);
+        if (dropped) {
+            QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 20000);
+            QTRY_VERIFY(!peer || peer->state() == QAbstractSocket::UnconnectedState);
+            QVERIFY(!client.isConnected());
+        } else {
+            QTRY_VERIFY(!peer || peer->bytesToWrite() == 0);
+            QTest::qWait(100); // every line has arrived; none may add a report
+            QVERIFY(client.isConnected());
+        }
+        QCOMPARE(errors.size(), 1);
+
+        // The client works on over a new connection.
+        MessagingTestServer server;
+        QVERIFY(server.listen());
+        client.setPort(server.port());
+        client.connectToServer();
+        QTRY_VERIFY(client.isJoined());
+        raw.close();
+    }
+
+    void linesSplitAnywhereArriveWhole()
+    {
+        protocol::LineReader reader;
+        const QByteArray stream = "FROM a one\r\nFROM b two\n\nFROM c " + QByteArray(1000, 'y') + "\n";
+        QList<QByteArray> lines;
+        for (char c : stream) {
+            reader.append(QByteArray(1, c));
+            while (const auto line = reader.next())
+                lines << *line;
+        }
+        QCOMPARE(lines, (QList<QByteArray>{"FROM a one", "FROM b two", "", "FROM c " + QByteArray(1000, 'y')}));
+        QCOMPARE(reader.pendingBytes(), 0);
+        QVERIFY(!reader.overflowed());
     }
 
     void malformedLinesAreRejected_data()

@@ -4,8 +4,10 @@
 #include "RawSeqPacketClient.h"
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
+#include "runtime/RuntimeFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
@@ -60,6 +62,8 @@ private slots:
     void memoryThrottleWaitsForSameThreadReader();
     void flushSendsBeforeDisconnect();
     void otherAccountIsRefused();
+    void runtimeFolderOthersMayUseIsRefused_data();
+    void runtimeFolderOthersMayUseIsRefused();
 
 private:
     QString freshName() { return QStringLiteral("tst-pipe-%1").arg(++counter_); }
@@ -457,6 +461,71 @@ void PipeTest::otherAccountIsRefused()
     QTest::qWait(200);
     QVERIFY(received_.isEmpty());
     QCOMPARE(server_->clientCount(), 0);
+}
+
+// The pipe's folder decides who can reach or replace the pipe: a folder that is missing,
+// not a folder, another account's, or open to others is refused with a sentence saying
+// which, and no socket is made in it.
+void PipeTest::runtimeFolderOthersMayUseIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::newRow("own, 0700") << "folder" << 0700 << "";
+    QTest::newRow("group may enter") << "folder" << 0750 << "terbuka bagi akun lain (mode 0750)";
+    QTest::newRow("every account may enter") << "folder" << 0755 << "terbuka bagi akun lain (mode 0755)";
+    QTest::newRow("every account may write") << "folder" << 01777 << "terbuka bagi akun lain (mode 1777)";
+    QTest::newRow("missing") << "missing" << 0 << "tidak ada";
+    QTest::newRow("a file") << "file" << 0600 << "bukan folder";
+    QTest::newRow("a link to a good folder") << "link" << 0700 << "bukan folder";
+    QTest::newRow("another account's") << "stranger" << 0700 << "milik akun lain (uid 65534)";
+}
+
+void PipeTest::runtimeFolderOthersMayUseIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    if (kind == "stranger" && ::geteuid() != 0)
+        QSKIP("needs root to give a folder to another account");
+    QTemporaryDir base;
+    const QString folder = base.filePath("run");
+    const QByteArray name = QFile::encodeName(folder);
+    if (kind == "folder" || kind == "stranger")
+        QVERIFY(QDir().mkdir(folder));
+    if (kind == "file")
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    if (kind == "link") {
+        QVERIFY(QDir().mkdir(base.filePath("real")));
+        QCOMPARE(::chmod(QFile::encodeName(base.filePath("real")).constData(), 0700), 0);
+        QVERIFY(QFile::link(base.filePath("real"), folder));
+    }
+    if (kind == "stranger")
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    if (mode && kind != "link")
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+
+    const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", name);
+    const QString found = runtimefolder::problemWith(runtimefolder::path());
+    bool served = false;
+    try {
+        server_->setActive(true);
+        served = server_->isActive();
+    } catch (const std::runtime_error &e) {
+        QCOMPARE(QString::fromStdString(e.what()), found);
+    }
+    server_->setActive(false);
+    qputenv("XDG_RUNTIME_DIR", kept);
+
+    if (problem.isEmpty()) {
+        QCOMPARE(found, QString());
+        QVERIFY(served);
+        return;
+    }
+    QVERIFY2(found.contains(problem) && found.contains(folder), qPrintable(found));
+    QVERIFY(!served);
+    QVERIFY(!QFile::exists(folder + "/" + server_->pipeName()));
 }
 
 QTEST_MAIN(PipeTest)

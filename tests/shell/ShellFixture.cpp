@@ -4,6 +4,7 @@
 #include "zqu.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,9 +15,10 @@ void writeConnectionFile(const QString &dir, const QString &databasePath)
 {
     QProcess p;
     p.start(TARVEN_CONNFILE_BINARY,
-            {"--host", TestDatabase::host(), "--database", databasePath, "--user", TestDatabase::user(), "--password",
-             TestDatabase::password(), "--institution", "Apotek Uji", "--address", "Jl. Uji No. 2", "--output-dir",
-             dir});
+            {"--host", TestDatabase::host(), "--database", databasePath, "--user", TestDatabase::user(),
+             "--password-stdin", "--institution", "Apotek Uji", "--address", "Jl. Uji No. 2", "--output-dir", dir});
+    p.write(TestDatabase::password().toUtf8() + "\n");
+    p.closeWriteChannel();
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
         throw std::runtime_error("tarven-connfile failed: " + p.readAllStandardError().toStdString());
 }
@@ -56,6 +58,8 @@ void ModalRobot::tick()
         login->BitBtn1->click();
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         messages << box->windowTitle() + ": " + box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        messageFormats << (label ? label->textFormat() : box->textFormat());
         box->accept();
     }
 }

@@ -37,6 +37,7 @@ class ModalRobot : public QObject {
 public:
     explicit ModalRobot(const Attempts &credentials);
     QStringList messages;
+    QList<Qt::TextFormat> messageFormats; // how each box's text was shown
     int signInDialogs = 0;
 
 private:

@@ -11,6 +11,8 @@
 #include "zqu111.h"
 
 #include "guard/Guard.h"
+#include "report/ErrorReport.h"
+#include "SignIn.h"
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
 
@@ -40,11 +42,31 @@ void registerTestViews(TForm1_zq &window)
         window.setViewFactory(n, [n](QWidget *owner) { return new NumberedView(n, owner); });
 }
 
+// What a successful sign-in leaves on the main window.
+void signInAs(int master, int setting)
+{
+    Form1_zq->signedIn = true;
+    Form1_zq->masterPrivilege = master;
+    Form1_zq->settingPrivilege = setting;
+}
+
+struct MenuState {
+    bool master, setting, help;
+    bool operator==(const MenuState &) const = default;
+};
+MenuState menuState()
+{
+    return {Form1_zq->MasterData0->menuAction()->isEnabled(), Form1_zq->Setting0->menuAction()->isEnabled(),
+            Form1_zq->Help0->menuAction()->isEnabled()};
+}
+
 QString hostedName() { return Form1_zq->currentView() ? Form1_zq->currentView()->objectName() : QString(); }
 
 const char *const SignInUsers =
     "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 0);\n"
     "insert into employees (nama, passwd, master, setting) values ('budi', 'b', null, 1);\n"
+    // cici's password was set as a two-character non-Latin one: two substitution bytes.
+    "insert into employees (nama, passwd, master, setting) values ('cici', ascii_char(26) || ascii_char(26), 1, 1);\n"
     "commit;\n";
 
 } // namespace
@@ -75,6 +97,7 @@ private slots:
         QFETCH(bool, regated);
         ShellFixture f;
         registerTestViews(*Form1_zq);
+        signInAs(0, 1);
         Form1_zq->PipeServer1PipeMessage("0");
         // Privileges change behind the menus' back; only a re-gate shows it.
         Form1_zq->masterPrivilege = 1;
@@ -82,6 +105,71 @@ private slots:
         QCOMPARE(hostedName(), expectedView);
         const bool home = expectedView == "Form1_pembuka";
         QCOMPARE(Form1_zq->MasterData0->menuAction()->isEnabled(), regated && home);
+    }
+
+    // Any process of the account may write to the pipe; it opens no more than the signed-in
+    // user's menus would. A refused number changes neither the view nor the menus and is
+    // logged with its reason.
+    void pipeOpensOnlyWhatTheMenusOpen_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("master");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("refusal"); // empty: carried out
+        const QString early = "nobody has signed in";
+        for (int n : {0, 1, 2, 3, 39, -1})
+            QTest::newRow(qPrintable(QString("%1 before sign-in").arg(n))) << false << 1 << 1 << n << early;
+        QTest::newRow("2 without Setting") << true << 1 << 0 << 2 << "Setting";
+        QTest::newRow("2 with Setting") << true << 0 << 1 << 2 << "";
+        QTest::newRow("2 with Setting 2") << true << 1 << 2 << 2 << "Setting";
+        for (int n : {3, 4, 5}) {
+            QTest::newRow(qPrintable(QString("%1 without Master Data").arg(n))) << true << 0 << 1 << n << "Master Data";
+            QTest::newRow(qPrintable(QString("%1 with Master Data").arg(n))) << true << 1 << 0 << n << "";
+        }
+        QTest::newRow("1 without privileges") << true << 0 << 0 << 1 << "";
+        QTest::newRow("0 without privileges") << true << 0 << 0 << 0 << "";
+        QTest::newRow("39 without privileges") << true << 0 << 0 << 39 << "";
+    }
+
+    void pipeOpensOnlyWhatTheMenusOpen()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(int, master);
+        QFETCH(int, setting);
+        QFETCH(int, number);
+        QFETCH(QString, refusal);
+        ShellFixture f;
+        registerTestViews(*Form1_zq);
+        signInAs(master, setting);
+        if (signedIn)
+            Form1_zq->PipeServer1PipeMessage("0");
+        Form1_zq->signedIn = signedIn;
+        const QString before = hostedName();
+        // Menus set to a state no re-gate would give, to see whether one happened.
+        const MenuState marker{!Form1_zq->MasterData0->menuAction()->isEnabled(),
+                               !Form1_zq->Setting0->menuAction()->isEnabled(),
+                               !Form1_zq->Help0->menuAction()->isEnabled()};
+        Form1_zq->MasterData0->menuAction()->setEnabled(marker.master);
+        Form1_zq->Setting0->menuAction()->setEnabled(marker.setting);
+        Form1_zq->Help0->menuAction()->setEnabled(marker.help);
+
+        if (refusal.isEmpty()) {
+            QTest::failOnWarning(QRegularExpression("refused"));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QString("refused command %1: .*%2").arg(number).arg(refusal)));
+        }
+        Form1_zq->PipeServer1PipeMessage(QByteArray::number(number));
+
+        if (!refusal.isEmpty()) {
+            QCOMPARE(hostedName(), before);
+            QVERIFY(menuState() == marker);
+            return;
+        }
+        const QString expected = number == 0 || number > 5 ? QString("Form1_pembuka") : QString("view%1").arg(number);
+        QCOMPARE(hostedName(), expected);
+        QVERIFY(!(menuState() == marker));
     }
 
     void menuGating_data()
@@ -107,8 +195,7 @@ private slots:
         QFETCH(bool, settingOpen);
         ShellFixture f;
         registerTestViews(*Form1_zq);
-        Form1_zq->masterPrivilege = master;
-        Form1_zq->settingPrivilege = setting;
+        signInAs(master, setting);
         Form1_zq->PipeServer1PipeMessage(home ? "0" : "4");
         QCOMPARE(Form1_zq->MasterData0->menuAction()->isEnabled(), masterOpen);
         QCOMPARE(Form1_zq->Setting0->menuAction()->isEnabled(), settingOpen);
@@ -136,6 +223,7 @@ private slots:
     {
         ShellFixture f;
         registerTestViews(*Form1_zq);
+        signInAs(1, 0);
         Form1_zq->PipeServer1PipeMessage("3");
         QPointer<QWidget> first = Form1_zq->currentView();
         QCOMPARE(static_cast<NumberedView *>(first.data())->shown, 1);
@@ -150,6 +238,7 @@ private slots:
     {
         ShellFixture f;
         registerTestViews(*Form1_zq);
+        signInAs(1, 0);
         pipes::PipeClient client;
         client.setPipeName("pipeZQ");
         QVERIFY(client.connectToPipe(2000));
@@ -164,6 +253,7 @@ private slots:
     {
         ShellFixture f;
         registerTestViews(*Form1_zq);
+        signInAs(1, 1);
         pipes::PipeClient client;
         client.setPipeName("pipeZQ");
         QVERIFY(client.connectToPipe(2000));
@@ -185,6 +275,7 @@ private slots:
     {
         ShellFixture f({SignInUsers});
         registerTestViews(*Form1_zq);
+        signInAs(1, 1);
         Form111->storageUmum.setValue("pegawai", "ani");
         Form1_zq->LogSessionStart();
         const QString code = Form111->storageUmum.value("log_pemakai").toString();
@@ -244,6 +335,63 @@ private slots:
         QTRY_COMPARE(hostedName(), QString("Form1_pembuka")); // command 0 arrives through the pipe
         QVERIFY(Form1_zq->MasterData0->menuAction()->isEnabled());
         QVERIFY(!Form1_zq->Setting0->menuAction()->isEnabled());
+    }
+
+    // The database holds windows-1252 text: any other character goes over as the same
+    // substitution byte, so without the check "密码" would sign in as cici, whose password
+    // was set as another two non-Latin characters.
+    void passwordOutsideTheCodePageIsRefused_data()
+    {
+        QTest::addColumn<Attempts>("attempts");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("messages");
+        const QString refused = "Salah: " + passwordOutsideCodePageMessage();
+        const QString wrong = "Salah: User ID atau Password Salah";
+        QTest::newRow("ł, then the right one")
+            << Attempts{{"ani", QStringLiteral("rahasi\u0142")}, {"ani", "rahasia"}} << true << QStringList{refused};
+        QTest::newRow("密码 against two substitution bytes")
+            << Attempts{{"cici", QStringLiteral("\u5bc6\u7801")}, {"cici", "x"}, {"cici", QStringLiteral("\u0142\u0142")}}
+            << false << QStringList{refused, wrong, refused};
+        QTest::newRow("windows-1252 letters pass the check")
+            << Attempts{{"ani", QStringLiteral("\u00e9\u20ac")}} << false << QStringList{wrong};
+    }
+
+    void passwordOutsideTheCodePageIsRefused()
+    {
+        QFETCH(Attempts, attempts);
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, messages);
+        ShellFixture f({SignInUsers});
+        registerTestViews(*Form1_zq);
+        ModalRobot robot(attempts);
+        QCOMPARE(Form1_zq->FormShow(), signedIn);
+        QCOMPARE(robot.messages, messages);
+        QCOMPARE(f.db.scalar("select count(*) from log_pemakai"), QString(signedIn ? "1" : "0"));
+    }
+
+    // A server's or a peer's text with markup is shown as the text it is: no bold, no
+    // live link, no image loaded from a local file.
+    void untrustedTextIsShownLiterally_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("standard error report") << 0;
+        QTest::newRow("collected report errors") << 1;
+    }
+
+    void untrustedTextIsShownLiterally()
+    {
+        QFETCH(int, box);
+        ShellFixture f;
+        const QString text = "<b><font size=7 color=red>Gagal</font></b> <a href=\"http://x.invalid/\">klik</a>"
+                             "<img src=\"file:///etc/passwd\">";
+        ModalRobot robot({});
+        if (box == 0)
+            guard::showStandardError(text);
+        else
+            report::showCollectedErrors({text});
+        QCOMPARE(robot.messages.size(), 1);
+        QVERIFY2(robot.messages.first().endsWith(text), qPrintable(robot.messages.first()));
+        QCOMPARE(robot.messageFormats, QList<Qt::TextFormat>{Qt::PlainText});
     }
 
     void nullPrivilegeReadsZero()

@@ -1,9 +1,11 @@
-// tarven-connfile --host H --database D --user U --password P
-//                 [--institution NAME --address ADDR] --output-dir DIR
-// Writes DIR/dodide.xmlx with the user name and password enciphered, and, when an
-// institution is given, DIR/tarven-institusi.ini.
+// tarven-connfile --host H --database D --user U (--password-stdin | --password-env VAR)
+//                 [--group G] [--institution NAME --address ADDR] --output-dir DIR
+// Writes DIR/dodide.xmlx with the user name and password enciphered, readable by its owner
+// only (and group G), and, when an institution is given, DIR/tarven-institusi.ini.
+// The password never travels on the command line, where ps and shell history show it.
 
 #include "InstallationIdentity.h"
+#include "SecretFile.h"
 #include "VigenereCipher.h"
 #include "kunciu.h"
 #include "storage/Windows1252.h"
@@ -12,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 #include <optional>
 #include <stdexcept>
@@ -64,9 +67,40 @@ QString encipheredValue(const QString &what, const QString &value)
     return enciphered;
 }
 
+// The first line of standard input, without its line end (an empty input is the empty
+// password).
+QString passwordFromStdin()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read standard input");
+    QByteArray line = in.readLine();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString password(const QCommandLineParser &parser)
+{
+    if (parser.isSet("password"))
+        throw UsageError("--password is not accepted: a password on the command line shows in ps and "
+                         "in the shell history; use --password-stdin or --password-env VAR");
+    if (parser.isSet("password-stdin") == parser.isSet("password-env"))
+        throw UsageError("give the password with exactly one of --password-stdin or --password-env VAR");
+    if (parser.isSet("password-stdin"))
+        return passwordFromStdin();
+    const QString variable = parser.value("password-env");
+    if (!qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
+        throw UsageError(QStringLiteral("the environment variable %1 is not set").arg(variable).toStdString());
+    return qEnvironmentVariable(variable.toLocal8Bit().constData());
+}
+
 // Everything the files will hold, checked in full before the first byte is written.
 struct Request {
     QString outputDir;
+    QString group;
     XmlFileStorage connectionFile;
     std::optional<InstallationIdentity> identity;
 };
@@ -75,11 +109,12 @@ Request requestFrom(const QCommandLineParser &parser)
 {
     Request request;
     request.outputDir = required(parser, "output-dir");
+    request.group = parser.value("group");
     XmlFileStorage &file = request.connectionFile;
     file.setRootValue("dbhost", plainValue("host", required(parser, "host")));
     file.setRootValue("dbname", plainValue("database name", required(parser, "database")));
     file.setRootValue("dbuser", encipheredValue("user name", required(parser, "user")));
-    file.setRootValue("dbpasswd", encipheredValue("password", required(parser, "password")));
+    file.setRootValue("dbpasswd", encipheredValue("password", password(parser)));
     if (parser.isSet("institution") || parser.isSet("address"))
         request.identity = InstallationIdentity{required(parser, "institution"),
                                                 required(parser, "address")};
@@ -93,8 +128,7 @@ void write(const Request &request)
             QStringLiteral("cannot create %1").arg(request.outputDir).toStdString());
     const QString path = QDir(request.outputDir)
                              .filePath(QString::fromLatin1(TForm1_kunci::connectionFileName));
-    if (!request.connectionFile.save(path))
-        throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+    writeSecretFile(path, xmldocument::serialize(request.connectionFile.document()), request.group);
     QString error;
     if (request.identity && !request.identity->write(request.outputDir, &error))
         throw std::runtime_error(error.toStdString());
@@ -108,11 +142,20 @@ void addOptions(QCommandLineParser &parser)
         {"host", "Database server host name or address.", "H"},
         {"database", "Database name or path on that server.", "D"},
         {"user", "Database user name (stored enciphered).", "U"},
-        {"password", "Database password (stored enciphered).", "P"},
+        {"password-stdin", "Read the database password (stored enciphered) from the first line of "
+                           "standard input, e.g. printf '%s\\n' \"$PW\" | tarven-connfile ... --password-stdin."},
+        {"password-env", "Read the database password (stored enciphered) from the environment "
+                         "variable VAR.", "VAR"},
+        {"group", "Let group G read the connection file (mode 0640) on a workstation shared "
+                  "by several accounts; without it only the owner may (mode 0600).", "G"},
         {"institution", "Institution name for the identity file.", "NAME"},
         {"address", "Institution address for the identity file.", "ADDR"},
         {"output-dir", "Folder of the executable to write the files into.", "DIR"},
     });
+    // Refused with an explanation rather than as an unknown option.
+    QCommandLineOption oldPassword("password", "Not accepted: see --password-stdin.", "P");
+    oldPassword.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(oldPassword);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "SeqPacketSocket.h"
 
-#include <QStandardPaths>
+#include "runtime/RuntimeFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,9 +43,8 @@ QString socketPathFor(const QString &pipeName)
 {
     if (pipeName.isEmpty() || pipeName.contains(QLatin1Char('/')))
         throw std::runtime_error("invalid pipe name: \"" + pipeName.toStdString() + "\"");
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        throw std::runtime_error("no runtime directory for the pipe");
+    // A folder that others may enter or write would let them reach or replace the pipe.
+    const QString dir = runtimefolder::checkedPath();
     const QString path = dir + QLatin1Char('/') + pipeName;
     if (path.toLocal8Bit().size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
         throw std::runtime_error("pipe path too long: " + path.toStdString());
