@@ -4,9 +4,12 @@
 
 #include "DatabaseLoginDialog.h"
 
+#include "guard/SignalRoute.h"
 #include "instance/SingleInstance.h"
 
 #include <QMessageBox>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -14,11 +17,24 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName("TARVEN");
     // The main window closes the program itself, only from the home view.
     QApplication::setQuitOnLastWindowClosed(true);
+    // SIGTERM, SIGINT and SIGHUP end the program in order; until the main window exists
+    // they wait in the route.
+    guard::SignalRoute signalRoute;
 
     // A second copy with the same file name tells the first and ends, showing nothing.
     instance::SingleInstance singleInstance(instance::SingleInstance::keyForExecutable());
-    if (!singleInstance.claim())
-        return 0;
+    try {
+        if (!singleInstance.claim())
+            return 0;
+    } catch (const std::exception &e) {
+        // Not "another copy runs": the lock file itself cannot be made or opened.
+        const QString message = QStringLiteral("Aplikasi tidak dapat dimulai:\n%1").arg(QString::fromLocal8Bit(e.what()));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox box(QMessageBox::Critical, "TARVEN", message, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 1;
+    }
 
     initResources();
     DatabaseLoginDialog loginPrompt;
@@ -30,5 +46,5 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, "TARVEN", QString::fromLocal8Bit(e.what()));
         return 1;
     }
-    return program.run(singleInstance);
+    return program.run(singleInstance, signalRoute);
 }

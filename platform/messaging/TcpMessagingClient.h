@@ -30,6 +30,7 @@ public:
     QString userName() const { return userName_; }
 
     void connectToServer();
+    // Leaves the room; what is still queued (a last message) is sent first.
     void disconnectFromServer();
     bool isConnected() const;
     bool isJoined() const { return joined_; }
@@ -51,6 +52,9 @@ private:
     void onDisconnected();
     void handleLine(const QByteArray &line);
     void reportLater(const QString &message);
+    // Writes what is queued, waiting at most flushWaitMs (a local server takes it at once).
+    void flushQueued();
+    static constexpr int flushWaitMs = 1000;
 
     QString host_ = QStringLiteral("127.0.0.1");
     quint16 port_ = 0;
