@@ -42,6 +42,13 @@ SignalRoute::SignalRoute(QObject *parent) : QObject(parent)
     notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalRoute::readPending);
     install();
+    // Three sigaction calls twice a second, against a library that takes the signals over
+    // at a moment we do not see (the first attachment may come in any dialog).
+    connect(&watch_, &QTimer::timeout, this, [this] {
+        if (!installed())
+            install();
+    });
+    watch_.start(watchIntervalMs);
 }
 
 SignalRoute::~SignalRoute()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 class QSocketNotifier;
 
@@ -19,8 +20,10 @@ public:
 
     // Installs the handlers again. A library may set handlers of its own when it is first
     // used (the database client does on its first attachment), which would swallow the
-    // signals; calling this afterwards takes them back.
+    // signals; calling this afterwards takes them back. The route also looks every
+    // watchIntervalMs and takes them back itself.
     void install();
+    static constexpr int watchIntervalMs = 500;
     // Whether every routed signal still reaches this route's handler.
     bool installed() const;
 
@@ -34,6 +37,7 @@ private:
 
     int fds_[2] = {-1, -1};
     QSocketNotifier *notifier_ = nullptr;
+    QTimer watch_;
 };
 
 } // namespace guard

@@ -35,8 +35,8 @@ private slots:
         QCOMPARE(received.at(1).at(0).toInt(), signalNumber);
     }
 
-    // The database client sets handlers of its own on its first attachment; installing the
-    // route again afterwards must win over them.
+    // The database client sets handlers of its own on its first attachment; the route
+    // takes the signals back by itself.
     void survivesTheDatabaseClient()
     {
         guard::SignalRoute route;
@@ -46,9 +46,7 @@ private slots:
         db.setUserName(TestDatabase::user());
         db.setPassword(TestDatabase::password());
         db.open();
-        qInfo("route kept after the first attachment: %s", route.installed() ? "yes" : "no");
-        route.install();
-        QVERIFY(route.installed());
+        QTRY_VERIFY(route.installed());
         QSignalSpy received(&route, &guard::SignalRoute::signalReceived);
         QCOMPARE(::raise(SIGTERM), 0);
         QTRY_COMPARE(received.size(), 1);

@@ -14,6 +14,7 @@
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
