@@ -17,6 +17,7 @@
 #include "zqu111.h"
 
 #include "guard/Guard.h"
+#include "guard/SignalRoute.h"
 
 #include <QApplication>
 
@@ -55,11 +56,15 @@ void Program::registerViews()
     Form1_zq->setViewFactory(5, [](QWidget *owner) { return new TForm1_masterPoli(owner); });
 }
 
-int Program::run(instance::SingleInstance &singleInstance)
+int Program::run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute)
 {
     Form1_zq->setSingleInstance(&singleInstance);
+    QObject::connect(&signalRoute, &guard::SignalRoute::signalReceived, Form1_zq, [] { Form1_zq->endInOrder(); });
     if (!Form1_zq->FormShow())
         return Form1_zq->exitCode();
+    // Sign-in attached to the database, and the client library took the signals for its
+    // own handlers on its first attachment: take them back.
+    signalRoute.install();
     Form1_zq->showMaximized();
     return QApplication::exec();
 }

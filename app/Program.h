@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace guard {
+class SignalRoute;
+}
 namespace instance {
 class SingleInstance;
 }
@@ -18,8 +21,9 @@ public:
     // Creates the eight instances. Throws when the connection file cannot be read (the
     // caller reports it and stops).
     void createAll();
-    // Sign-in and start-up; then the message loop until the main window closes.
-    int run(instance::SingleInstance &singleInstance);
+    // Sign-in and start-up; then the message loop until the main window closes or a
+    // signal that arrives through signalRoute ends the program in order.
+    int run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute);
 
 private:
     void registerViews();

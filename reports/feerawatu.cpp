@@ -44,6 +44,15 @@ QToolButton *glyphButton(QWidget *parent, const char *name, const char *icon, co
     return button;
 }
 
+// The messaging server's port: fixed for the installation; tests that run a server of
+// their own on a free port name it in TARVEN_MESSAGING_PORT.
+quint16 messagingPortToUse()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("TARVEN_MESSAGING_PORT", &ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : TForm1_feeRawat::messagingPort;
+}
+
 } // namespace
 
 TForm1_feeRawat::TForm1_feeRawat(QWidget *parent)
@@ -54,12 +63,15 @@ TForm1_feeRawat::TForm1_feeRawat(QWidget *parent)
     ctcp = new messaging::TcpMessagingClient(this);
     ctcp->setObjectName("ctcp");
     ctcp->setHost(QStringLiteral("127.0.0.1"));
-    ctcp->setPort(messagingPort);
+    ctcp->setPort(messagingPortToUse());
     ctcp->setRoom(QStringLiteral("lorvek3"));
     ctcp->setUserName(QStringLiteral("radivir"));
-    // A refused connection is told once; the view works on without the room.
-    connect(ctcp, &messaging::TcpMessagingClient::errorOccurred, this,
-            [](const QString &message) { guard::showStandardError(message); });
+    // A refused connection is told once; the view works on without the room. The box is
+    // shown from the event loop, never from inside the socket's own signal, and not at
+    // all once the view has gone.
+    connect(
+        ctcp, &messaging::TcpMessagingClient::errorOccurred, this,
+        [](const QString &message) { guard::showStandardError(message); }, Qt::QueuedConnection);
     keepGridLayout();
     connect(JvSpinEdit1, &QSpinBox::valueChanged, this, &TForm1_feeRawat::JvSpinEdit1Change);
     connect(JvComboBox1, &QComboBox::currentTextChanged, this, &TForm1_feeRawat::JvComboBox1Change);

@@ -91,7 +91,10 @@ report::ReportData TForm1_frx::reportData() const
 void TForm1_frx::showFeeReport(QWidget *parent)
 {
     frxReport1_feeRawat.showReport(true, parent);
-    report::showCollectedErrors(frxReport1_feeRawat.errors(), parent);
+    // The preview lists them when it has prepared the last page; only a preview closed
+    // before that leaves them to be told here.
+    if (!frxReport1_feeRawat.errorsShown())
+        report::showCollectedErrors(frxReport1_feeRawat.errors(), parent);
 }
 
 report::RenderResult TForm1_frx::renderFeeReportToPdf(const QString &path) const

@@ -2,7 +2,9 @@
 
 #include "CommandGate.h"
 #include "CommandTable.h"
+#include "OrderlyEnd.h"
 #include "SignIn.h"
+#include "ViewSwitcher.h"
 
 #include "About.h"
 #include "ModuleView.h"
@@ -13,17 +15,20 @@
 #include "versionInfoUnit.h"
 #include "zqu111.h"
 
+#include "fb/Database.h"
 #include "guard/Guard.h"
 #include "instance/SingleInstance.h"
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +37,28 @@ const char *const PipeName = "pipeZQ";
 const char *const MainCaption = "Velmora @ Trivane";
 const int PipeConnectWaitMs = 2000;
 const qint64 PipeMemoryThrottle = 10240000;
+
+// The session-end log runs without the "Database login" prompt: the credentials worked at
+// sign-in, and with the server away a prompt before the closing question only delays it.
+class NoLoginPrompt : public fb::LoginPrompt {
+public:
+    bool askLogin(fb::ConnectionParams &) override { return false; }
+};
+
+// For work done while the program ends: nobody is there to answer a message box.
+template <typename Body>
+bool quietly(const char *what, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("%s: %s", what, qPrintable(guard::messageOf(e)));
+    } catch (...) {
+        qWarning("%s failed", what);
+    }
+    return false;
+}
 } // namespace
 
 TForm1_zq::TForm1_zq(QWidget *parent)
@@ -66,6 +93,9 @@ TForm1_zq::TForm1_zq(QWidget *parent)
     PipeClient1->setMemoryThrottle(PipeMemoryThrottle);
     connect(PipeClient1, &pipes::PipeClient::pipeMessage, this,
             [this](const QByteArray &m) { guard::guarded([&] { PipeClient1PipeMessage(m); }); });
+
+    switcher_ = new ViewSwitcher([this](std::optional<int> view) { applyCommand(view); }, this);
+    orderlyEnd_ = new OrderlyEnd([this] { return started_; }, [this] { finishOrderlyEnd(); }, this);
 
     FormCreate();
 }
@@ -186,6 +216,7 @@ bool TForm1_zq::FormShow()
         FinishStartup();
         started = true;
     });
+    started_ = started;
     // A start-up that was left by an error would leave a window without a view that could
     // never close; the error has been shown, so the program ends instead.
     if (!started)
@@ -248,9 +279,19 @@ void TForm1_zq::PipeClient1PipeMessage(const QByteArray &message)
 
 void TForm1_zq::dispatchCommand(int number)
 {
-    const auto found = viewFactories_.find(number);
-    if (found != viewFactories_.end())
-        ShowModuleView(found->second);
+    // Never switched on the spot: the hosted view may have a handler further up the stack.
+    switcher_->submit(number, viewFactories_.count(number) != 0);
+}
+
+bool TForm1_zq::hasPendingCommand() const { return switcher_->hasPending(); }
+
+void TForm1_zq::applyCommand(std::optional<int> viewNumber)
+{
+    guard::guarded([&] {
+        if (viewNumber)
+            ShowModuleView(viewFactories_.at(*viewNumber));
+    });
+    UpdateMenus();
 }
 
 void TForm1_zq::ShowModuleView(const ViewFactory &factory)
@@ -294,21 +335,69 @@ void TForm1_zq::LogSessionEnd()
 {
     const QString logPemakai = Form111->storageUmum.value("log_pemakai").toString();
     Form111->ibsp00.setParam("IP_LOGIN", logPemakai);
+    NoLoginPrompt noPrompt;
+    Form111->db1.setLoginPrompt(&noPrompt);
+    struct RestorePrompt {
+        ~RestorePrompt() { Form111->db1.setLoginPrompt(nullptr); }
+    } restore;
     Form111->ibsp00.execute();
     Form111->db1.close();
 }
 
 void TForm1_zq::closeEvent(QCloseEvent *event)
 {
+    if (ending_) {
+        event->accept();
+        return;
+    }
     // FormCloseQuery: only the home view lets the window close; elsewhere the request is
-    // refused silently. A failing session-end log keeps the window open.
+    // refused silently. A failing session-end log (the server away, say) is reported once
+    // with the question whether to close anyway, so the window can always be closed.
     bool canClose = isHomeViewShown();
-    if (canClose)
-        canClose = guard::guarded([&] { LogSessionEnd(); });
+    if (canClose) {
+        try {
+            LogSessionEnd();
+        } catch (const std::exception &e) {
+            const QString error = guard::messageOf(e);
+            canClose = false;
+            guard::guarded([&] { canClose = askCloseWithoutSessionEnd(error); });
+        }
+    }
     if (canClose)
         event->accept();
     else
         event->ignore();
+}
+
+bool TForm1_zq::askCloseWithoutSessionEnd(const QString &error)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QStringLiteral("Catatan akhir sesi tidak tersimpan:\n%1\n\nTutup aplikasi?").arg(error),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("closeWithoutSessionEndBox");
+    box.setTextFormat(Qt::PlainText); // the server's text, never markup
+    box.button(QMessageBox::Yes)->setText("&Ya");
+    box.button(QMessageBox::No)->setText("&Tidak");
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TForm1_zq::endInOrder() { orderlyEnd_->request(); }
+
+void TForm1_zq::finishOrderlyEnd()
+{
+    switcher_->dropPending();
+    // The hosted view goes as a close would take it: what it had not saved is dropped.
+    quietly("closing the hosted view", [this] {
+        delete currentView_;
+        currentView_ = nullptr;
+    });
+    if (started_)
+        quietly("session end", [this] { LogSessionEnd(); });
+    ending_ = true;
+    close();
+    QCoreApplication::exit(0);
 }
 
 void TForm1_zq::Quit1Click() { close(); }

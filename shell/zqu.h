@@ -5,11 +5,14 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QFrame;
 class QMenu;
 class QMenuBar;
+class OrderlyEnd;
+class ViewSwitcher;
 namespace pipes {
 class PipeServer;
 class PipeClient;
@@ -54,6 +57,14 @@ public:
 
     void PipeServer1PipeMessage(const QByteArray &message);
     void PipeClient1PipeMessage(const QByteArray &message);
+    // Whether a received command still waits to be applied (a modal loop runs, or the
+    // event loop has not come round yet).
+    bool hasPendingCommand() const;
+
+    // Ends the program in order from any state (the route of SIGTERM, SIGINT and SIGHUP):
+    // modal windows closed, the hosted view closed, the session end logged when the
+    // database answers, then the main loop ends with code 0.
+    void endInOrder();
 
     QWidget *currentView() const { return currentView_; }
     bool isHomeViewShown() const;
@@ -94,9 +105,16 @@ private:
     void buildMenus();
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
+    void applyCommand(std::optional<int> viewNumber);
+    void finishOrderlyEnd();
+    bool askCloseWithoutSessionEnd(const QString &error);
 
     QPointer<QWidget> currentView_;
     std::map<int, ViewFactory> viewFactories_;
     bool pipeConnectTried_ = false;
+    bool started_ = false;
+    bool ending_ = false;
+    ViewSwitcher *switcher_ = nullptr;
+    OrderlyEnd *orderlyEnd_ = nullptr;
     int exitCode_ = 0;
 };

@@ -46,6 +46,7 @@ void Database::Impl::attach(const ConnectionParams &params)
         dpb->insertString(status.get(), isc_dpb_user_name, toClientText(params.userName).constData());
         dpb->insertString(status.get(), isc_dpb_password, toClientText(params.password).constData());
         dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
+        dpb->insertInt(status.get(), isc_dpb_connect_timeout, Database::connectTimeoutSeconds);
         if (!params.role.isEmpty())
             dpb->insertString(status.get(), isc_dpb_sql_role_name, toClientText(params.role).constData());
     }

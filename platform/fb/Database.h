@@ -35,6 +35,11 @@ public:
 class Database : public QObject {
     Q_OBJECT
 public:
+    // Every attachment gives up after this long when the server does not answer (an
+    // unreachable host, a port that swallows the connection), so no window freezes for
+    // minutes; the client library's own default is three minutes.
+    static constexpr int connectTimeoutSeconds = 10;
+
     explicit Database(QObject *parent = nullptr);
     ~Database() override; // closes (rolls back)
 

@@ -19,7 +19,8 @@ public:
 
     // True when this process is the first copy (it now holds the key). False when another
     // copy runs: that copy has been told and has finished handling secondRun by the time
-    // this returns (or timeoutMs passed).
+    // this returns (or timeoutMs passed). Throws std::runtime_error when the lock file
+    // cannot be made or opened (a start-up fault, not another copy).
     bool claim(int timeoutMs = -1);
 
     // The key the current executable would use: its file name without the folder.

@@ -1,5 +1,6 @@
 #include "TcpMessagingClient.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ TcpMessagingClient::~TcpMessagingClient()
 {
     // No signals to a half-destroyed owner while the socket goes down.
     socket_->disconnect(this);
+    flushQueued();
     socket_->abort();
 }
 
@@ -57,10 +59,22 @@ void TcpMessagingClient::disconnectFromServer()
         socket_->write(protocol::leaveLine());
     joined_ = false;
     leaving_ = true;
-    // disconnectFromHost sends what is queued (the leave line, a last message) first.
+    // Sent now: a close or abort that follows at once (the owner going) would otherwise
+    // throw away what is still queued, such as the closing view's last message.
+    flushQueued();
     socket_->disconnectFromHost();
     if (socket_->state() != QAbstractSocket::UnconnectedState && socket_->state() != QAbstractSocket::ClosingState)
         socket_->abort();
+}
+
+void TcpMessagingClient::flushQueued()
+{
+    const QDeadlineTimer deadline(flushWaitMs);
+    while (socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesToWrite() > 0) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0 || !socket_->waitForBytesWritten(int(left)))
+            break;
+    }
 }
 
 bool TcpMessagingClient::isConnected() const

@@ -34,6 +34,7 @@ public:
     QString userName() const { return userName_; }
 
     void connectToServer();
+    // Leaves the room; what is still queued (a last message) is sent first.
     void disconnectFromServer();
     bool isConnected() const;
     bool isJoined() const { return joined_; }
@@ -56,6 +57,9 @@ private:
     void handleLine(const QByteArray &line);
     void reportLater(const QString &message);
     bool firstReportOfConnection(const QString &message);
+    // Writes what is queued, waiting at most flushWaitMs (a local server takes it at once).
+    void flushQueued();
+    static constexpr int flushWaitMs = 1000;
 
     QString host_ = QStringLiteral("127.0.0.1");
     quint16 port_ = 0;

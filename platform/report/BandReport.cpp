@@ -14,6 +14,7 @@ void BandReport::showReport(bool clearLastReport, QWidget *parent)
     preview.exec();
     pages_ += preview.pages();
     errors_ += preview.errors();
+    errorsShown_ = preview.errorsShown();
 }
 
 } // namespace report

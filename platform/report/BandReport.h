@@ -28,12 +28,15 @@ public:
 
     const QList<ReportPage> &preparedPages() const { return pages_; }
     const QStringList &errors() const { return errors_; }
+    // Whether the preview has shown errors() to the user already.
+    bool errorsShown() const { return errorsShown_; }
 
 private:
     ReportLayout layout_;
     ReportData data_;
     QList<ReportPage> pages_;
     QStringList errors_;
+    bool errorsShown_ = false;
 };
 
 } // namespace report

@@ -3,7 +3,7 @@
 #include "PagePainter.h"
 #include "ReportBuilder.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -53,22 +53,33 @@ bool paintPages(const QList<ReportPage> &pages, QPagedPaintDevice &device)
 
 bool writePdf(const QList<ReportPage> &pages, const QString &path, QString *error)
 {
-    // QPdfWriter reports no failure to open its file, so check the path first.
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // A file without a page is no statement; an old file of that name stays as it was.
+    if (pages.isEmpty())
+        return fail(QStringLiteral("Laporan tidak berisi halaman; %1 tidak ditulis.").arg(path));
+    // Written beside the target and renamed over it only when complete, so that a failure
+    // half-way never leaves half a PDF under the name the user chose.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    bool painted = false;
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(path, probe.errorString());
-            return false;
-        }
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("TARVEN"));
+        painted = paintPages(pages, writer);
+    } // the writer finishes the file as it goes
+    if (!painted) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Cannot write %1").arg(path));
     }
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("TARVEN"));
-    const bool ok = paintPages(pages, writer);
-    if (!ok && error)
-        *error = QStringLiteral("Cannot write %1").arg(path);
-    return ok;
+    if (!file.commit())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return true;
 }
 
 bool printPages(const QList<ReportPage> &pages, QPrinter &printer)

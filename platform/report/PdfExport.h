@@ -15,8 +15,9 @@ namespace report {
 // the paper sized to the page and no margins of the device's own.
 bool paintPages(const QList<ReportPage> &pages, QPagedPaintDevice &device);
 
-// Writes prepared pages to a PDF file. Returns false (error set) when the file cannot be
-// written.
+// Writes prepared pages to a PDF file through a temporary file renamed over the target
+// once complete. Returns false (error set) when the file cannot be written or there is no
+// page to write; the target is then left as it was.
 bool writePdf(const QList<ReportPage> &pages, const QString &path, QString *error = nullptr);
 
 // Sends prepared pages to a printer chosen and set up by the caller, on the paper set up

@@ -116,7 +116,7 @@ void ReportPreview::buildToolBar(QLayout *layout)
 
 bool ReportPreview::isPreparing() const
 {
-    return !builder_ || !builder_->atEnd();
+    return !finished_ && (!builder_ || !builder_->atEnd());
 }
 
 void ReportPreview::showEvent(QShowEvent *event)
@@ -124,14 +124,32 @@ void ReportPreview::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (started_)
         return;
+    startPreparation();
+    stepTimer_->start(preparationDelayMs);
+}
+
+void ReportPreview::startPreparation()
+{
     started_ = true;
     builder_ = std::make_unique<ReportBuilder>(layout_, data_);
-    stepTimer_->start(preparationDelayMs);
+}
+
+void ReportPreview::prepareRemainingPages()
+{
+    if (!started_)
+        startPreparation();
+    while (!finished_)
+        prepareNextPage();
+    stepTimer_->stop();
 }
 
 // One page per timer tick, so the window stays responsive and shows each page as it comes.
 void ReportPreview::prepareNextPage()
 {
+    if (builder_->atEnd()) { // nothing to build: a report without pages
+        finishPreparation();
+        return;
+    }
     try {
         appendPage(builder_->buildNextPage());
     } catch (const std::exception &e) {
@@ -147,8 +165,11 @@ void ReportPreview::prepareNextPage()
 
 void ReportPreview::finishPreparation()
 {
+    finished_ = true;
+    stepTimer_->stop();
     errors_ += builder_->errors();
     emit preparationFinished();
+    errorsShown_ = !errors_.isEmpty();
     showCollectedErrors(errors_, this);
 }
 
@@ -224,6 +245,7 @@ void ReportPreview::wholePage()
 
 void ReportPreview::printReport()
 {
+    prepareRemainingPages();
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -233,6 +255,7 @@ void ReportPreview::printReport()
 
 void ReportPreview::saveAsPdf()
 {
+    prepareRemainingPages();
     const QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), QString(),
                                                       tr("PDF files (*.pdf)"));
     if (path.isEmpty())

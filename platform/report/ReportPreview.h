@@ -37,6 +37,10 @@ public:
     const QList<ReportPage> &pages() const { return pages_; }
     const QStringList &errors() const { return errors_; }
     bool isPreparing() const;
+    // Whether the box listing the faults met while preparing has been shown.
+    bool errorsShown() const { return errorsShown_; }
+    // Builds every page not built yet, at once: printing and saving take the whole report.
+    void prepareRemainingPages();
     int currentPage() const { return current_; }  // from 0; -1 while no page has arrived
     double zoom() const;
 
@@ -66,6 +70,7 @@ private:
     QToolButton *addTool(QLayout *layout, const QString &objectName, const QString &text,
                          void (ReportPreview::*slot)());
     void prepareNextPage();
+    void startPreparation();
     void finishPreparation();
     void appendPage(const ReportPage &page);
     void setZoom(double zoom);
@@ -78,6 +83,8 @@ private:
     QStringList errors_;
     int current_ = -1;
     bool started_ = false;
+    bool finished_ = false;
+    bool errorsShown_ = false;
     QPrinter printer_;
     QTimer *stepTimer_ = nullptr;
     PageView *view_ = nullptr;

@@ -1,7 +1,9 @@
 #include "Holder.h"
 #include "fb/Error.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using fb::Error;
@@ -53,6 +55,7 @@ private slots:
     void textTravelsAsWindows1252();
     void valueTypesRoundTrip();
     void killedAttachmentIsThrownAwayAndReattached();
+    void silentServerEndsTheConnectAfterTheTimeout();
 };
 
 void TestConnection::readCommittedSeesAnotherHoldersCommit()
@@ -387,6 +390,26 @@ void TestConnection::killedAttachmentIsThrownAwayAndReattached()
     ds.post(); // the next use attaches afresh
     QVERIFY(victim.db.isConnected());
     QCOMPARE(tdb.scalar("select nip from dokter"), QString("2"));
+}
+
+// A port that takes the connection and never answers (the kernel accepts it for a listening
+// socket nobody serves): without a connect timeout the attach would wait for minutes.
+void TestConnection::silentServerEndsTheConnectAfterTheTimeout()
+{
+    QTcpServer blackHole;
+    QVERIFY(blackHole.listen(QHostAddress::LocalHost, 0));
+    fb::Database db;
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:/nowhere/silent.fdb").arg(blackHole.serverPort()));
+    db.setUserName(TestDatabase::user());
+    db.setPassword(TestDatabase::password());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto error = errorOf([&] { db.open(); });
+    QVERIFY(error);
+    QCOMPARE(error->kind(), fb::Error::Kind::ConnectFailed);
+    QVERIFY(!db.isConnected());
+    // Reported, not asserted: timing belongs to the benchmarks.
+    qInfo("silent server reported after %lld ms (timeout %d s)", elapsed.elapsed(), fb::Database::connectTimeoutSeconds);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -41,12 +41,19 @@ GuiHarness::GuiHarness(const TestDatabase &db)
     QDir(dir_.path()).mkpath("data");
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     binDir_ = dir_.path() + "/bin";
+    writeConnectionFile(db, TestDatabase::host());
+}
+
+void GuiHarness::writeConnectionFile(const TestDatabase &db, const QString &host) const
+{
     runChecked(TARVEN_CONNFILE_BINARY,
-               {"--host", TestDatabase::host(), "--database", db.path(), "--user", TestDatabase::user(),
+               {"--host", host, "--database", db.path(), "--user", TestDatabase::user(),
                 "--password-stdin", "--institution", "Apotek Uji Coba", "--address",
                 "Jl. Percobaan No. 1, Bandung", "--output-dir", binDir_},
                QProcessEnvironment::systemEnvironment(), 20000, TestDatabase::password().toUtf8() + "\n");
 }
+
+QString GuiHarness::dataDir() const { return dir_.path() + "/data"; }
 
 GuiHarness::~GuiHarness()
 {
@@ -78,6 +85,8 @@ QProcessEnvironment GuiHarness::environment() const
     env.insert("XDG_RUNTIME_DIR", runtimeDir());
     env.insert("XDG_DATA_HOME", dir_.path() + "/data");
     env.insert("HOME", dir_.path());
+    for (const QString &name : extraEnvironment_.keys())
+        env.insert(name, extraEnvironment_.value(name));
     return env;
 }
 
@@ -178,6 +187,13 @@ void GuiHarness::clickAt(const QString &window, int x, int y) const
 {
     xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
     xdotool({"click", "1"});
+}
+
+QString GuiHarness::programStatements(const TestDatabase &db) const
+{
+    return db.isql("set heading off;\nselect s.mon$sql_text from mon$statements s join mon$attachments a "
+                   "on a.mon$attachment_id = s.mon$attachment_id where a.mon$remote_process starting with '"
+                   + binDir_ + "/';");
 }
 
 void GuiHarness::sendToPipe(const QByteArray &message) const

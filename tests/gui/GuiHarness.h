@@ -27,6 +27,12 @@ public:
     QProcess *startProgram(const QString &fileName = "tarven", bool captureLog = false);
     // A process environment with this session's display and folders.
     QProcessEnvironment environment() const;
+    // An extra variable for programs started from now on.
+    void setProgramEnvironment(const QString &name, const QString &value) { extraEnvironment_.insert(name, value); }
+    // Writes the connection file anew with another host (a proxy's "127.0.0.1/port").
+    void writeConnectionFile(const TestDatabase &db, const QString &host) const;
+    // The folder the program keeps its session store in.
+    QString dataDir() const;
 
     // xdotool, returning its standard output (trimmed); throws on failure when asked.
     QString xdotool(const QStringList &args, int timeoutMs = 20000) const;
@@ -50,11 +56,14 @@ public:
     void clickAt(const QString &window, int x, int y) const;
     // Writes one message to the program's command pipe from another process.
     void sendToPipe(const QByteArray &message) const;
+    // The SQL texts the program's attachments hold prepared (what its hosted view reads).
+    QString programStatements(const TestDatabase &db) const;
 
 private:
     QTemporaryDir dir_;
     QString display_;
     QString binDir_;
+    QProcessEnvironment extraEnvironment_;
     QProcess xvfb_;
     std::vector<std::unique_ptr<QProcess>> programs_;
 };

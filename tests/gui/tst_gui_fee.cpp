@@ -20,10 +20,12 @@ const char *const UsersAndSales =
     "extract(year from current_date), extract(month from current_date), 1500);\n"
     "commit;\n";
 
-// Stands in for the messaging server on the view's fixed port and keeps every line.
+// Stands in for the messaging server, on a free port the program is told of, and keeps
+// every line.
 class RoomRecorder : public QObject {
 public:
-    bool listen() { return server_.listen(QHostAddress::LocalHost, 15754); }
+    bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return server_.serverPort(); }
     QStringList lines;
 
     RoomRecorder()
@@ -91,9 +93,10 @@ private slots:
     void printTheMonthAndCloseBackHome()
     {
         RoomRecorder room;
-        QVERIFY2(room.listen(), "port 15754 is taken");
+        QVERIFY(room.listen());
         TestDatabase db({UsersAndSales});
         GuiHarness gui(db);
+        gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
         QProcess *program = gui.startProgram();
 
         const QString window = gui.signIn("ani", "rahasia");

@@ -3,6 +3,7 @@
 
 #include "InstanceHelper.h"
 #include "instance/SingleInstance.h"
+#include "instance/unix/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,6 +30,9 @@ private slots:
     void copyUnderAnotherNameIsIndependent();
     void lockOfKilledCopyDoesNotBlock();
     void laterCopyGivesUpAfterTimeout();
+    void lockFileThatCannotBeOpenedIsAnError_data();
+    void lockFileThatCannotBeOpenedIsAnError();
+    void onlyAHeldLockMeansAnotherCopy();
 
 private:
     QString freshKey() { return QStringLiteral("tst-instance-key-%1").arg(++counter_); }
@@ -166,6 +170,40 @@ void InstanceTest::laterCopyGivesUpAfterTimeout()
     QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));
     tell(first, "release");
     QVERIFY(waitForLine(first, "returned"));
+}
+
+void InstanceTest::lockFileThatCannotBeOpenedIsAnError_data()
+{
+    QTest::addColumn<QString>("lockPath");
+    QTest::newRow("missing folder") << runtimeDir_.filePath(QStringLiteral("missing/app.lock"));
+    // A regular file where the folder should be: refused also for root.
+    QFile plain(runtimeDir_.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    QTest::newRow("file in place of the folder") << plain.fileName() + QStringLiteral("/app.lock");
+}
+
+void InstanceTest::lockFileThatCannotBeOpenedIsAnError()
+{
+    QFETCH(QString, lockPath);
+    instance::InstanceLock lock;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, lock.tryAcquire(lockPath));
+    QVERIFY(!lock.held());
+    try {
+        lock.tryAcquire(lockPath);
+    } catch (const std::runtime_error &e) {
+        QVERIFY2(QString::fromLocal8Bit(e.what()).contains(lockPath), e.what()); // says which file
+    }
+}
+
+void InstanceTest::onlyAHeldLockMeansAnotherCopy()
+{
+    const QString path = runtimeDir_.filePath(QStringLiteral("held.lock"));
+    instance::InstanceLock first;
+    QVERIFY(first.tryAcquire(path));
+    instance::InstanceLock second;
+    QVERIFY(!second.tryAcquire(path)); // no exception: this is a running copy
+    first.release();
+    QVERIFY(second.tryAcquire(path));
 }
 
 int main(int argc, char **argv)

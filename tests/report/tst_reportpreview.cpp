@@ -4,10 +4,13 @@
 #include <FeeRawatReport.h>
 #include <report/BandReport.h>
 #include <report/PageView.h>
+#include <report/PdfExport.h>
 #include <report/ReportPreview.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
@@ -167,6 +170,96 @@ private slots:
         const QStringList pages = pdfPagesText(path);
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages.at(1).contains(QLatin1String("Hal : 2")));
+    }
+
+    void printAndSaveTakeEveryPage_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("print") << "printButton";
+        QTest::newRow("save as PDF") << "pdfButton";
+    }
+
+    // Pressed at once, before the preview has built a page: the whole report goes out.
+    void printAndSaveTakeEveryPage()
+    {
+        QFETCH(QString, tool);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("statement.pdf"));
+        report::BandReport report = feeReport(200);
+        int pagesWhenAsked = -1;
+        bool preparingWhenAsked = true;
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            QVERIFY(preview->pages().isEmpty()); // nothing built yet
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, preview, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal == preview || !modal)
+                    return;
+                answer.stop();
+                pagesWhenAsked = int(preview->pages().size());
+                preparingWhenAsked = preview->isPreparing();
+                if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                    files->selectFile(path);
+                    static_cast<QDialog *>(files)->accept();
+                } else {
+                    static_cast<QDialog *>(modal)->reject(); // the print dialog: no printer here
+                }
+            });
+            answer.start(5);
+            click(preview, qPrintable(tool));
+        });
+        report.showReport();
+        QVERIFY(!preparingWhenAsked);
+        QVERIFY(pagesWhenAsked > 2);
+        QCOMPARE(int(report.preparedPages().size()), pagesWhenAsked);
+        if (tool == "pdfButton")
+            QCOMPARE(int(pdfPagesText(path).size()), pagesWhenAsked);
+    }
+
+    void pdfIsWrittenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("two pages") << 2 << "out.pdf" << true;
+        QTest::newRow("no page") << 0 << "out.pdf" << false;
+        QTest::newRow("folder missing") << 2 << "missing/out.pdf" << false;
+    }
+
+    // A failed or empty export reports the failure and leaves an older file of that name
+    // as it was; a written one leaves no temporary file behind.
+    void pdfIsWrittenWholeOrNotAtAll()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, fileName);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const QByteArray older = "an older statement";
+        if (!fileName.contains('/')) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        QList<report::ReportPage> list;
+        for (int i = 0; i < pages; ++i)
+            list.append(report::ReportPage{});
+        QString error;
+        QCOMPARE(report::writePdf(list, path, &error), written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), fileName.contains('/') ? 0 : 1);
+        if (written) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("%PDF"));
+            QCOMPARE(int(pdfPagesText(path).size()), pages);
+            return;
+        }
+        QVERIFY2(error.contains(path), qPrintable(error));
+        if (!fileName.contains('/')) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), older);
+        }
     }
 
     void preparationErrorsAreShownInOneBox()

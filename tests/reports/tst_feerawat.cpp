@@ -29,6 +29,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -215,6 +216,33 @@ private slots:
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
     }
 
+    // Faults met while preparing the statement are listed once, by the preview, and not a
+    // second time after it has been closed.
+    void statementFaultsAreListedOnce()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        Form1_frx->frxReport1_feeRawat.layout().bands[2].texts[1].text = "[frxDB_feeRawat.\"JUMLAH\"]";
+        int boxes = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->objectName() == "reportErrorBox") {
+                ++boxes;
+                box->accept();
+            }
+        });
+        answer.start(5);
+        whilePreviewIsOpen([&](report::ReportPreview *preview) {
+            QTRY_VERIFY(!preview->isPreparing());
+            QTRY_COMPARE(boxes, 1);
+        });
+        view->btn_cetak->click();
+        QTest::qWait(50);
+        QCOMPARE(boxes, 1);
+    }
+
     void aFailedPrintStillReloadsAndMakesTheViewReady()
     {
         FeeFixture f({"sql:drop procedure rpt_rentangthbl; drop table m_bulan; commit;"});
@@ -382,6 +410,20 @@ private slots:
         QVERIFY(!dataLaporan->db1.isConnected());
         QVERIFY(Form1_frx->db1.isConnected()); // the report holder's data stays
         f.deleteView();
+        QTRY_COMPARE(f.messaging.clientCount(), 0);
+    }
+
+    // The close button's "0" must reach the room also when the view goes at once (a
+    // command switching the view), not only when the event loop comes round first.
+    void closingMessageLeavesBeforeTheViewGoes()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = f.showView();
+        QTRY_COMPARE(f.messaging.joins.size(), 1);
+        view->btn_close->click();
+        f.deleteView();
+        QTRY_COMPARE(f.messaging.messages.size(), 1);
+        QCOMPARE(f.messaging.messages.first().text, QString("0"));
         QTRY_COMPARE(f.messaging.clientCount(), 0);
     }
 

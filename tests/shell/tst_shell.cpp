@@ -16,10 +16,18 @@
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFrame>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -58,6 +66,38 @@ MenuState menuState()
 {
     return {Form1_zq->MasterData0->menuAction()->isEnabled(), Form1_zq->Setting0->menuAction()->isEnabled(),
             Form1_zq->Help0->menuAction()->isEnabled()};
+}
+
+// Runs body from inside a running event loop, as every handler of the program runs.
+void insideEventLoop(const std::function<void()> &body)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        body();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+// Ways a handler waits in a loop of its own while the pipe keeps delivering.
+enum class Wait { Dialog, MessageBox, BareLoop };
+
+void waitInModalLoop(Wait kind, QWidget *parent, int forMs)
+{
+    if (kind == Wait::BareLoop) {
+        QEventLoop loop;
+        QTimer::singleShot(forMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return;
+    }
+    std::unique_ptr<QDialog> dialog;
+    if (kind == Wait::Dialog)
+        dialog = std::make_unique<QDialog>(parent);
+    else
+        dialog = std::make_unique<QMessageBox>(QMessageBox::Critical, "TARVEN", "Delete record?",
+                                               QMessageBox::Ok, parent);
+    QTimer::singleShot(forMs, dialog.get(), [d = dialog.get()] { d->done(QDialog::Rejected); });
+    dialog->exec();
 }
 
 QString hostedName() { return Form1_zq->currentView() ? Form1_zq->currentView()->objectName() : QString(); }
@@ -271,6 +311,71 @@ private slots:
         QVERIFY(Form1_zq->PipeServer1->isActive());
     }
 
+    void commandsDuringAModalLoopWaitForItsEnd_data()
+    {
+        QTest::addColumn<int>("wait");
+        QTest::newRow("dialog") << int(Wait::Dialog);
+        QTest::newRow("message box") << int(Wait::MessageBox);
+        QTest::newRow("loop without a window") << int(Wait::BareLoop);
+    }
+
+    // A handler of the hosted view waits in a modal loop while commands arrive: the view
+    // must outlive the loop (the handler resumes on it), and then the last command that
+    // hosts a view wins, in order, with the menus re-gated.
+    void commandsDuringAModalLoopWaitForItsEnd()
+    {
+        QFETCH(int, wait);
+        ShellFixture f;
+        registerTestViews(*Form1_zq);
+        Form1_zq->masterPrivilege = 1;
+        Form1_zq->PipeServer1PipeMessage("3");
+        QPointer<QWidget> view = Form1_zq->currentView();
+        bool aliveAfterLoop = false;
+        insideEventLoop([&] {
+            QTimer::singleShot(10, Form1_zq, [] {
+                for (const char *m : {"0", "4", "x", "5", "2", "17"})
+                    Form1_zq->PipeServer1PipeMessage(m);
+            });
+            waitInModalLoop(Wait(wait), view, 300);
+            aliveAfterLoop = !view.isNull() && Form1_zq->currentView() == view;
+        });
+        QVERIFY2(aliveAfterLoop, "the view was destroyed under its own handler");
+        QTRY_COMPARE(hostedName(), QString("view2"));
+        QVERIFY(!Form1_zq->hasPendingCommand());
+        QVERIFY(!Form1_zq->MasterData0->menuAction()->isEnabled());
+
+        // Back home the same way: the last one, 0, re-enables the menus.
+        insideEventLoop([&] {
+            QTimer::singleShot(10, Form1_zq, [] {
+                Form1_zq->PipeServer1PipeMessage("4");
+                Form1_zq->PipeServer1PipeMessage("0");
+            });
+            waitInModalLoop(Wait(wait), Form1_zq->currentView(), 100);
+        });
+        QTRY_COMPARE(hostedName(), QString("Form1_pembuka"));
+        QVERIFY(Form1_zq->MasterData0->menuAction()->isEnabled());
+    }
+
+    // Commands queued in one go inside the main loop build only the view of the last one.
+    void aBurstBuildsOnlyTheLastView()
+    {
+        ShellFixture f;
+        QStringList built;
+        for (int n = 0; n <= 5; ++n)
+            Form1_zq->setViewFactory(n, [n, &built](QWidget *owner) {
+                built << QString::number(n);
+                return new NumberedView(n, owner);
+            });
+        insideEventLoop([] {
+            for (int i = 0; i < 500; ++i)
+                Form1_zq->PipeServer1PipeMessage(QByteArray::number(1 + i % 5));
+            Form1_zq->PipeServer1PipeMessage("3");
+            Form1_zq->PipeServer1PipeMessage("40"); // no view here: changes nothing
+        });
+        QTRY_COMPARE(hostedName(), QString("view3"));
+        QCOMPARE(built, QStringList{"3"});
+    }
+
     void closesOnlyFromHomeAndLogsTheSessionEnd()
     {
         ShellFixture f({SignInUsers});
@@ -292,6 +397,65 @@ private slots:
         QVERIFY(Form1_zq->close());
         QCOMPARE(f.db.scalar("select pemakai from log_pemakai where log_kode = '" + code + "' and selesai is not null"),
                  QString("ani"));
+    }
+
+    void closingWhenTheSessionEndCannotBeLogged_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Ya") << "&Ya" << true;
+        QTest::newRow("Tidak") << "&Tidak" << false;
+    }
+
+    // The server gone after sign-in: the close reports it once, in the question, and the
+    // answer decides; no login prompt, no window that can never close.
+    void closingWhenTheSessionEndCannotBeLogged()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        ShellFixture f({SignInUsers});
+        registerTestViews(*Form1_zq);
+        Form111->storageUmum.setValue("pegawai", "ani");
+        Form1_zq->LogSessionStart();
+        QTcpServer closedPort; // a port nothing listens on once the server is closed
+        QVERIFY(closedPort.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closedPort.serverPort();
+        closedPort.close();
+        Form111->db1.setDatabaseName(QString("127.0.0.1/%1:%2").arg(port).arg(f.db.path()));
+        Form1_zq->show();
+        Form1_zq->PipeServer1PipeMessage("0");
+
+        QStringList questions;
+        QStringList otherModals;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box || box->objectName() != "closeWithoutSessionEndBox") {
+                otherModals << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
+            questions << box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        answerer.start(20);
+        QCOMPARE(Form1_zq->close(), closes);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith("Catatan akhir sesi tidak tersimpan"), qPrintable(questions.first()));
+        QVERIFY2(questions.first().endsWith("Tutup aplikasi?"), qPrintable(questions.first()));
+        QCOMPARE(otherModals, QStringList());
+        QCOMPARE(f.db.scalar("select count(*) from log_pemakai where selesai is not null"), QString("0"));
+        if (!closes) { // a later close tries the log again, and with the server back it is kept
+            answerer.stop();
+            Form111->db1.setDatabaseName(f.db.connectionString());
+            QVERIFY(Form1_zq->close());
+            QCOMPARE(f.db.scalar("select count(*) from log_pemakai where selesai is not null"), QString("1"));
+        }
     }
 
     void signIn_data()

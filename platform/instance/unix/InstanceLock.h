@@ -13,8 +13,9 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
     ~InstanceLock() { release(); }
 
-    // True when this process now holds the lock; false when another holder has it or the
-    // file cannot be opened.
+    // True when this process now holds the lock; false when another holder has it. Throws
+    // std::runtime_error when the file cannot be created, opened or locked for another
+    // reason, which must not be taken for a running copy.
     bool tryAcquire(const QString &path);
     void release();
     bool held() const { return fd_ >= 0; }

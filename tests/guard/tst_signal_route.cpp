@@ -1,0 +1,71 @@
+// The route of SIGTERM, SIGINT and SIGHUP into the event loop, with real signals.
+#include "guard/SignalRoute.h"
+
+#include "TestDatabase.h"
+#include "fb/Database.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+
+class SignalRouteTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachSignalArrivesInTheEventLoop_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void eachSignalArrivesInTheEventLoop()
+    {
+        QFETCH(int, signalNumber);
+        guard::SignalRoute route;
+        QSignalSpy received(&route, &guard::SignalRoute::signalReceived);
+        // Twice: the second must neither be lost nor end the process.
+        QCOMPARE(::raise(signalNumber), 0);
+        QCOMPARE(::raise(signalNumber), 0);
+        QVERIFY(received.isEmpty()); // nothing runs inside the handler
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received.at(0).at(0).toInt(), signalNumber);
+        QCOMPARE(received.at(1).at(0).toInt(), signalNumber);
+    }
+
+    // The database client sets handlers of its own on its first attachment; the route
+    // takes the signals back by itself.
+    void survivesTheDatabaseClient()
+    {
+        guard::SignalRoute route;
+        TestDatabase tdb;
+        fb::Database db;
+        db.setDatabaseName(tdb.connectionString());
+        db.setUserName(TestDatabase::user());
+        db.setPassword(TestDatabase::password());
+        db.open();
+        QTRY_VERIFY(route.installed());
+        QSignalSpy received(&route, &guard::SignalRoute::signalReceived);
+        QCOMPARE(::raise(SIGTERM), 0);
+        QTRY_COMPARE(received.size(), 1);
+        db.close();
+    }
+
+    void anEndedRouteLeavesTheDefaultActions()
+    {
+        {
+            guard::SignalRoute route;
+            QVERIFY(route.installed());
+        }
+        struct sigaction current = {};
+        QCOMPARE(::sigaction(SIGTERM, nullptr, &current), 0);
+        QVERIFY(current.sa_handler == SIG_DFL);
+        guard::SignalRoute again; // a new route may be made once the old one is gone
+        QVERIFY(again.installed());
+    }
+};
+
+QTEST_GUILESS_MAIN(SignalRouteTest)
+#include "tst_signal_route.moc"
