@@ -62,17 +62,6 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The installer tool takes the password from standard input where it can; an older tool
-// only from its command line.
-QStringList passwordArguments(QByteArray *input)
-{
-    if (run("/usr/bin/tarven-connfile", {"--help"}).output.contains("--password-stdin")) {
-        *input = TestDatabase::password().toUtf8() + "\n";
-        return {"--password-stdin"};
-    }
-    return {"--password", TestDatabase::password()};
-}
-
 } // namespace
 
 class TestPackage : public QObject {
@@ -133,13 +122,11 @@ void TestPackage::installRunUpgradeRemove()
     QVERIFY2(created.out.contains("/usr/share/tarven/schema.sql"), qPrintable(created.out));
 
     // The connection file and identity, written where the installed program looks.
-    QByteArray input;
     const Run connfile = run("/usr/bin/tarven-connfile",
-                             QStringList{"--host", TestDatabase::host(), "--database", path, "--user",
-                                         TestDatabase::user(), "--institution", "Apotek Paket Uji", "--address",
-                                         "Jl. Instalasi No. 3", "--output-dir", InstallDir}
-                                 + passwordArguments(&input),
-                             input);
+                             {"--host", TestDatabase::host(), "--database", path, "--user", TestDatabase::user(),
+                              "--password-stdin", "--institution", "Apotek Paket Uji", "--address",
+                              "Jl. Instalasi No. 3", "--output-dir", InstallDir},
+                             TestDatabase::password().toUtf8() + "\n");
     QVERIFY2(connfile.exitCode == 0, qPrintable(connfile.output));
     const QByteArray connection = contents(ConnectionFile);
     const QByteArray identity = contents(IdentityFile);
