@@ -104,10 +104,11 @@ void TestPackage::installRunUpgradeRemove()
     });
     const Run install = run("dpkg", {"-i", deb_});
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
-    for (const QString &program : {"tarven", "tarven-connfile", "tarven-dbsetup"}) {
-        const QFileInfo link("/usr/bin/" + QString(program));
+    const QStringList programs{"tarven", "tarven-connfile", "tarven-dbsetup"};
+    for (const QString &program : programs) {
+        const QFileInfo link("/usr/bin/" + program);
         QVERIFY2(link.isSymLink() && link.symLinkTarget() == InstallDir + "/" + program, qPrintable(program));
-        QVERIFY(QFileInfo::exists("/usr/share/man/man1/" + QString(program) + ".1.gz"));
+        QVERIFY(QFileInfo::exists("/usr/share/man/man1/" + program + ".1.gz"));
     }
     QVERIFY(QFileInfo::exists("/usr/share/applications/tarven.desktop"));
     QVERIFY(QFileInfo::exists("/usr/share/icons/hicolor/48x48/apps/tarven.png"));
