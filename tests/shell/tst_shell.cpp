@@ -327,7 +327,7 @@ private slots:
         QFETCH(int, wait);
         ShellFixture f;
         registerTestViews(*Form1_zq);
-        Form1_zq->masterPrivilege = 1;
+        signInAs(1, 1);
         Form1_zq->PipeServer1PipeMessage("3");
         QPointer<QWidget> view = Form1_zq->currentView();
         bool aliveAfterLoop = false;
@@ -366,6 +366,7 @@ private slots:
                 built << QString::number(n);
                 return new NumberedView(n, owner);
             });
+        signInAs(1, 1);
         insideEventLoop([] {
             for (int i = 0; i < 500; ++i)
                 Form1_zq->PipeServer1PipeMessage(QByteArray::number(1 + i % 5));
@@ -415,6 +416,7 @@ private slots:
         QFETCH(bool, closes);
         ShellFixture f({SignInUsers});
         registerTestViews(*Form1_zq);
+        signInAs(1, 1);
         Form111->storageUmum.setValue("pegawai", "ani");
         Form1_zq->LogSessionStart();
         QTcpServer closedPort; // a port nothing listens on once the server is closed
