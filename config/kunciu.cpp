@@ -5,6 +5,7 @@
 #include "storage/Windows1252.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -30,7 +31,7 @@ TForm1_kunci::TForm1_kunci(const QString &executableDir, QObject *parent)
 
 TForm1_kunci::~TForm1_kunci()
 {
-    writeBack();
+    createIfMissing();
 }
 
 QString TForm1_kunci::connectionFilePath() const
@@ -52,7 +53,9 @@ void TForm1_kunci::FormCreate()
     dbpasswd_ = deciphered(xml.rootValue("dbpasswd"));
 }
 
-bool TForm1_kunci::writeBack() const
+bool TForm1_kunci::createIfMissing() const
 {
-    return loaded_ && xml.save(connectionFilePath());
+    if (!loaded_ || QFileInfo::exists(connectionFilePath()))
+        return false;
+    return XmlFileStorage().save(connectionFilePath());
 }

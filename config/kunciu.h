@@ -14,7 +14,7 @@ public:
     static constexpr auto connectionFileName = "dodide.xmlx";
 
     explicit TForm1_kunci(const QString &executableDir, QObject *parent = nullptr);
-    // Writes the connection file back (writeBack()).
+    // Creates a missing connection file (createIfMissing()).
     ~TForm1_kunci() override;
 
     // Reads the connection file. Throws XmlFileError, naming the file and the reader's
@@ -28,12 +28,13 @@ public:
 
     QString connectionFilePath() const;
 
-    // Writes the document as read back to the file: the values stay as they were, and a
-    // missing file is created holding an empty root. Nothing is written before the file
-    // was read, nor after the reader rejected it, so a broken file an installer must
-    // repair is never replaced by an empty one. Returns false when nothing was written;
-    // the program ignores that.
-    bool writeBack() const;
+    // The program changes no value of the connection file, so an existing file is never
+    // written: an installer's change made during the run stays, and the file keeps its
+    // bytes, encoding and mode. Only a missing file is created, as the empty template.
+    // Nothing is written before the file was read, nor after the reader rejected it, so
+    // a broken file an installer must repair is never replaced. Returns false when
+    // nothing was written; the program ignores that.
+    bool createIfMissing() const;
 
     XmlFileStorage xml;
 

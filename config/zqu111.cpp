@@ -47,10 +47,13 @@ void TForm111::FormCreate()
     loadSessionStore(QDir(sessionStoreFolder()).filePath(fileName));
 }
 
-// A rejected store costs only stored layouts: it is reported, the run goes on with an
+// A rejected store (also one over the bounds) costs only stored layouts: it is reported, the run goes on with an
 // empty document, and the file is replaced at exit.
 void TForm111::loadSessionStore(const QString &path)
 {
+    // The store holds a few values per view: anything far beyond that is not ours, and
+    // reading (and writing back) it whole would cost the start and the exit dearly.
+    xml.setReadLimits(sessionStoreMaxBytes, sessionStoreMaxDepth);
     try {
         xml.load(path);
     } catch (const XmlFileError &error) {

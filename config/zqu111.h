@@ -21,6 +21,10 @@ public:
     // Told once about a session store file the reader rejected; start-up carries on.
     using ErrorReport = std::function<void(const QString &message)>;
 
+    // Bounds of the session store as read: a store beyond them is rejected and replaced.
+    static constexpr qint64 sessionStoreMaxBytes = 4 * 1024 * 1024;
+    static constexpr int sessionStoreMaxDepth = 16;
+
     TForm111(const TForm1_kunci &kunci, const QString &executableDir, QObject *parent = nullptr);
     // Writes the session store (writeSessionStore()) and closes the connection.
     ~TForm111() override;

@@ -3,10 +3,12 @@
 #include "Instances.h"
 #include "dmMaster.h"
 
-#include "fb/Codec.h"
+#include "fb/DataSet.h"
 #include "fb/Database.h"
+#include "fb/Error.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
+#include "storage/Windows1252.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -44,6 +46,16 @@ void showPasswordNotChanged()
     QMessageBox box(QMessageBox::Warning, "Ubah Password",
                     "Password tidak diubah: password lama salah atau pemakai tidak ditemukan.", QMessageBox::Ok);
     box.exec();
+}
+
+// The change-password statement and the close after it run on the master data
+// connection, which an open maintenance view may be editing on.
+void showPendingEditNotSaved(const QString &reason)
+{
+    guard::showPlainTextBox(QMessageBox::Warning, "Ubah Password",
+                            "Perubahan yang sedang diketik di layar data belum dapat disimpan, jadi password "
+                            "belum diubah:\n" + reason
+                                + "\n\nPerbaiki atau batalkan perubahan itu dulu, lalu ulangi.");
 }
 
 void showNewPasswordNotStorable()
@@ -150,8 +162,16 @@ void TForm1_ubahPasswd::JvImgBtn1Click()
 {
     // Any character outside windows-1252 would be stored as the same substitution byte,
     // so the new password would match every other such password.
-    if (!fb::fitsWindows1252(JvEdit2->text())) {
+    if (!windows1252::fits(JvEdit2->text())) {
         showNewPasswordNotStorable();
+        return;
+    }
+    // Closing the connection below would drop a changed row of an open view without a
+    // word: it is saved first, and when it cannot be, nothing is changed or closed.
+    try {
+        dataMaster->postPendingEdits();
+    } catch (const fb::Error &error) {
+        showPendingEditNotSaved(error.message());
         return;
     }
     fb::Query &q = *dataMaster->qproses;

@@ -42,8 +42,6 @@ MaintenanceView::MaintenanceView(QWidget *owner, const MaintenanceViewSettings &
     : ModuleView(owner)
     , dataSet_(settings.dataSet)
     , dataSource_(settings.dataSource)
-    , assignedKey_(settings.assignedKey)
-    , findNewRowBy_(settings.findNewRowBy)
 {
     QFont f("Tahoma");
     f.setPointSize(8);
@@ -176,34 +174,6 @@ void MaintenanceView::nav1Click(int button)
         setEditMode(true);
     else if (button == DBNavigator::Refresh)
         refreshAndRelocate();
-    else if (button == DBNavigator::Post)
-        readBackAssignedKey();
-}
-
-// A posted new row whose key the database assigned is not found by the refresh statement
-// (it looks the row up by the key as read, which was empty), so the row would keep an empty
-// key and a later edit or delete of it would silently change nothing. Reading the table
-// again gives the row its stored key; the grid stays in edit mode. Names may repeat (two
-// users can share one), so of the rows with the posted name the one with the highest key,
-// the one the database assigned last, is the new row.
-void MaintenanceView::readBackAssignedKey()
-{
-    if (assignedKey_.isEmpty() || !dataSet_->isOpen() || dataSet_->isEmpty()
-        || !dataSet_->fieldValue(assignedKey_).isNull())
-        return;
-    const QString value = dataSet_->fieldText(findNewRowBy_);
-    bukaData();
-    const int nameField = dataSet_->fieldIndex(findNewRowBy_);
-    const int keyField = dataSet_->fieldIndex(assignedKey_);
-    int newest = -1;
-    for (int row = 0; row < dataSet_->rowCount(); ++row) {
-        if (dataSet_->value(row, nameField).toString() != value)
-            continue;
-        if (newest < 0 || dataSet_->value(row, keyField).toLongLong() > dataSet_->value(newest, keyField).toLongLong())
-            newest = row;
-    }
-    if (newest >= 0)
-        dataSet_->setCurrentRow(newest);
 }
 
 // Browse mode for a grid is row select without editing; the vertical grid only loses

@@ -122,4 +122,15 @@ TdataMaster::~TdataMaster() = default;
 
 void TdataMaster::DataModuleCreate() { ApplyConnectionSettings(db1, *Form1_kunci); }
 
+void TdataMaster::postPendingEdits()
+{
+    for (widgets::DataSource *source : {dspemakai, dsrawat, dsPuskesmas, dsDokter, dsMasterPoli}) {
+        fb::DataSet *dataSet = source->dataSet();
+        if (!dataSet || dataSet->state() == fb::DataSet::State::Browse || !dataSet->isOpen())
+            continue;
+        source->updateRecord();
+        dataSet->checkBrowseMode();
+    }
+}
+
 void TdataMaster::qrawatNewRecord(fb::DataSet &dataSet) { dataSet.setFieldValue("DIPAKE", 0); }

@@ -36,6 +36,11 @@ public:
     widgets::DataSource *dsDokter = nullptr;
     widgets::DataSource *dsMasterPoli = nullptr;
 
+    // Finishes the edit of every dataset before the connection is closed under it: the
+    // controls write what is typed into the record, a changed row is posted and an
+    // unchanged one dropped. Throws what a post throws; the row then keeps its edit.
+    void postPendingEdits();
+
 private:
     void DataModuleCreate();
     void qrawatNewRecord(fb::DataSet &dataSet);

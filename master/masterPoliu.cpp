@@ -11,9 +11,7 @@ MaintenanceViewSettings masterPoliSettings()
 {
     return {" ->> Master Poli", ":/images/poli.png", dataMaster->qMasterPoli.get(), dataMaster->dsMasterPoli,
             {DBNavigator::Insert, DBNavigator::Delete, DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel,
-             DBNavigator::Refresh},
-            "ID_POLI",
-            "POLI"};
+             DBNavigator::Refresh}};
 }
 
 } // namespace

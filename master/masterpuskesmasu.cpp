@@ -11,9 +11,7 @@ namespace {
 MaintenanceViewSettings puskesmasSettings()
 {
     return {" ->> MASTER PUSKESMAS", ":/images/puskesmas.png", dataMaster->qPuskesmas.get(), dataMaster->dsPuskesmas,
-            {DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh},
-            {},
-            {}};
+            {DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh}};
 }
 
 } // namespace

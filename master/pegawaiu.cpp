@@ -15,9 +15,7 @@ MaintenanceViewSettings pegawaiSettings()
 {
     return {" ->> Pemakai", ":/images/pemakai.png", dataMaster->qPemakai.get(), dataMaster->dspemakai,
             {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last, DBNavigator::Insert,
-             DBNavigator::Delete, DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh},
-            "KODE",
-            "NAMA"};
+             DBNavigator::Delete, DBNavigator::Edit, DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh}};
 }
 
 GridColumn flag(const char *field, bool visible = true) { return fieldColumn(field, ColumnKind::Flag, visible); }

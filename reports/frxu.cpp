@@ -10,8 +10,12 @@
 
 const char *const TForm1_frx::rentangThblSql =
     "select rpt_rentangthbl.*, '<==========>' pembatas from rpt_rentangthbl(:institusi, :alamat, :tahun, :bulan)";
+// The fee of a day is the server's exact sum, rounded by the server to whole rupiah (half
+// away from zero) and carried as an integer: a decimal read as a double loses the last
+// rupiah near 10^15, and the statement's total, the sum of the rows as printed, then
+// always agrees with them.
 const char *const TForm1_frx::feeRawatSql =
-    "select tanggal, count(jual_kode) jml , sum(fee_rawat) nilai_fee from jual\n"
+    "select tanggal, count(jual_kode) jml , cast(sum(fee_rawat) as numeric(18,0)) nilai_fee from jual\n"
     "where tahun = :tahun and bulan = :bulan\n"
     "group by tanggal\n"
     "order by tanggal";

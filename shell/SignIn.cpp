@@ -6,9 +6,9 @@
 #include "Instances.h"
 #include "zqu111.h"
 
-#include "fb/Codec.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
+#include "storage/Windows1252.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,7 +63,7 @@ bool signIn(TForm1_zq &mainWindow)
         // The database holds only windows-1252 text: any other character would be sent as
         // the same substitution byte, and every such password would match every other.
         // Refused before the query, it counts as a failed attempt.
-        if (!fb::fitsWindows1252(dialog->Edit2->text())) {
+        if (!windows1252::fits(dialog->Edit2->text())) {
             showPasswordNotStorable();
             continue;
         }

@@ -1,26 +1,17 @@
 #include "Codec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "storage/Windows1252.h"
 
 namespace fb {
 
-// Stateless converters can be reused for every value; one per thread keeps them private.
 QString fromClientText(QByteArrayView bytes)
 {
-    thread_local QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    return windows1252::decode(bytes);
 }
 
 QByteArray toClientText(const QString &text)
 {
-    thread_local QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
-}
-
-bool fitsWindows1252(const QString &text)
-{
-    return fromClientText(toClientText(text)) == text;
+    return windows1252::encode(text);
 }
 
 } // namespace fb

@@ -6,13 +6,10 @@
 namespace fb {
 
 // No character set is requested on the connection, so text crosses it as the 8-bit
-// bytes of the client; this layer speaks windows-1252 on both directions.
+// bytes of the client; this layer speaks windows-1252 on both directions, through the
+// program's one code page conversion (storage/Windows1252), so the connection file and
+// the database agree on every character. Whether a text fits: windows1252::fits().
 QString fromClientText(QByteArrayView bytes);
 QByteArray toClientText(const QString &text);
-
-// Whether the database can hold the text as it is: every character has a windows-1252 code.
-// Any other character would be stored as the same substitution byte, so two different
-// texts could become one.
-bool fitsWindows1252(const QString &text);
 
 } // namespace fb

@@ -3,8 +3,11 @@
 #include "Database.h"
 #include "DatabaseImpl.h"
 #include "Error.h"
+#include "RowKey.h"
 #include "Statement.h"
 #include "TransactionImpl.h"
+
+#include "storage/Windows1252.h"
 
 #include <optional>
 
@@ -14,8 +17,8 @@ using Values = QVector<QVariant>;
 
 struct DataSet::Impl : ConnectionUser {
     Impl(DataSet &owner, Database &db, Transaction &read, Transaction &write)
-        : self(owner), readTr(read), writeTr(write), select(db), insert(db), update(db), remove(db),
-          refresh(db), registration(db.impl().registry, &Registry::users, this)
+        : self(owner), readTr(read), writeTr(write), select(db), insert(db), insertReturningKey(db), update(db),
+          remove(db), refresh(db), registration(db.impl().registry, &Registry::users, this)
     {
     }
     void connectionClosing() override { self.close(); }
@@ -23,7 +26,11 @@ struct DataSet::Impl : ConnectionUser {
     bool editing() const { return state == State::Edit || state == State::Insert; }
     Values stored(int row) const { return rows.rowValues(row); }
     QHash<QString, QVariant> writeParams(const Values &current, const Values &old) const;
-    int runWrite(Statement &statement, const QHash<QString, QVariant> &params); // rows affected
+    Statement::Result runWrite(Statement &statement, const QHash<QString, QVariant> &params);
+    QStringList keyFields() const;
+    bool keyKnown(const Values &values) const;
+    void requireKnownKey(const Values &values, const char *action) const;
+    Values insertRow(const Values &current);
     std::optional<Values> reread(const Values &current, const Values &old);
     void setRow(int row, const Values &values);
     void removeRow(int row);
@@ -33,7 +40,7 @@ struct DataSet::Impl : ConnectionUser {
     DataSet &self;
     Transaction &readTr;
     Transaction &writeTr;
-    Statement select, insert, update, remove, refresh;
+    Statement select, insert, insertReturningKey, update, remove, refresh;
     QHash<QString, QVariant> selectParams; // keys upper case
     bool autoCommit = false;
     bool refreshAfterPost = false;
@@ -64,6 +71,22 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The database speaks windows-1252: any other character would be stored as a substitution
+// byte, so the text the user typed would be changed without a word.
+void requireStorableText(const QVector<Field> &fields, const Values &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].typeId() != QMetaType::QString)
+            continue;
+        const QString text = values[i].toString();
+        if (const auto at = windows1252::firstUnmappable(text))
+            throw Error(Error::Kind::General,
+                        QStringLiteral("Kolom %1 memuat huruf \"%2\" yang tidak dapat disimpan database (di luar "
+                                       "windows-1252). Gunakan huruf Latin, angka dan tanda baca saja.")
+                            .arg(fields[i].name, windows1252::characterAt(text, *at)));
+    }
+}
+
 } // namespace
 
 QHash<QString, QVariant> DataSet::Impl::writeParams(const Values &current, const Values &old) const
@@ -78,18 +101,75 @@ QHash<QString, QVariant> DataSet::Impl::writeParams(const Values &current, const
     return params;
 }
 
-int DataSet::Impl::runWrite(Statement &statement, const QHash<QString, QVariant> &params)
+Statement::Result DataSet::Impl::runWrite(Statement &statement, const QHash<QString, QVariant> &params)
 {
     try {
-        const int affected = statement.run(writeTr, params, true).affected;
+        Statement::Result result = statement.run(writeTr, params, true);
         if (autoCommit)
             writeTr.commit();
-        return affected;
+        return result;
     } catch (const Error &) {
         if (autoCommit)
             rollbackAfterFailure(writeTr);
         throw;
     }
+}
+
+QStringList DataSet::Impl::keyFields() const
+{
+    for (const Statement *statement : {&remove, &update, &refresh}) {
+        const QStringList keys = rowkey::fromParameterNames(statement->parameterNames());
+        if (!keys.isEmpty())
+            return keys;
+    }
+    return {};
+}
+
+bool DataSet::Impl::keyKnown(const Values &values) const
+{
+    for (const QString &key : keyFields()) {
+        const int field = self.fieldIndex(key);
+        if (field >= 0 && values[field].isNull())
+            return false;
+    }
+    return true;
+}
+
+// A row whose key is unknown would be looked for by NULL and never found: the change
+// would reach nothing while the grid showed it done.
+void DataSet::Impl::requireKnownKey(const Values &values, const char *action) const
+{
+    if (!keyKnown(values))
+        throw Error(Error::Kind::General,
+                    QStringLiteral("Baris ini tidak dapat %1: kuncinya (%2) belum diketahui. "
+                                   "Tekan Refresh lalu ulangi.")
+                        .arg(QString::fromUtf8(action), keyFields().join(QStringLiteral(", "))));
+}
+
+// Inserts the row and returns it as stored as far as the insert tells: when part of the
+// key is left to the database (a generator, a trigger), the insert returns the key it
+// assigned, so the re-read, an edit and a delete reach the stored row whatever triggered
+// the post.
+Values DataSet::Impl::insertRow(const Values &current)
+{
+    const QHash<QString, QVariant> params = writeParams(current, current);
+    Statement *statement = &insert;
+    if (!keyKnown(current)) {
+        const QString returning = rowkey::insertReturning(insert.sql(), keyFields());
+        if (!returning.isEmpty()) {
+            insertReturningKey.setSql(returning);
+            statement = &insertReturningKey;
+        }
+    }
+    const Statement::Result result = runWrite(*statement, params);
+    Values stored = current;
+    if (result.hasOutput && result.rows.rowCount() > 0) {
+        const auto &columns = result.rows.layout.columns;
+        for (int c = 0; c < columns.size(); ++c)
+            if (const int field = self.fieldIndex(columns[c].name); field >= 0)
+                stored[field] = result.rows.value(0, c);
+    }
+    return stored;
 }
 
 // Reads the row again through the refresh statement: in the write transaction while it
@@ -129,14 +209,14 @@ void DataSet::Impl::removeRow(int row)
 void DataSet::Impl::requireOpen() const
 {
     if (state == State::Inactive)
-        throw Error(Error::Kind::General, "Dataset is not open: " + select.sql().simplified());
+        throw Error(Error::Kind::General, "Dataset belum dibuka: " + select.sql().simplified());
 }
 
 int DataSet::Impl::requireField(const QString &name) const
 {
     const int index = self.fieldIndex(name);
     if (index < 0)
-        throw Error(Error::Kind::General, QString("Field \"%1\" not found in: %2").arg(name, select.sql().simplified()));
+        throw Error(Error::Kind::General, QString("Kolom \"%1\" tidak ada di: %2").arg(name, select.sql().simplified()));
     return index;
 }
 
@@ -257,9 +337,9 @@ QVariant DataSet::oldValue(const QString &name) const
 void DataSet::setFieldValue(int field, const QVariant &value)
 {
     if (!d_->editing())
-        throw Error(Error::Kind::General, "Dataset not in edit or insert mode: " + d_->select.sql().simplified());
+        throw Error(Error::Kind::General, "Dataset tidak sedang diubah atau ditambah: " + d_->select.sql().simplified());
     if (field < 0 || field >= fields().size())
-        throw Error(Error::Kind::General, QString("Field index %1 out of range").arg(field));
+        throw Error(Error::Kind::General, QString("Nomor kolom %1 di luar jangkauan").arg(field));
     d_->buffer[field] = value;
     d_->modified = true;
     emit rowChanged(d_->current);
@@ -271,6 +351,14 @@ void DataSet::setFieldValue(const QString &name, const QVariant &value)
 }
 
 bool DataSet::isModified() const { return d_->modified; }
+
+bool DataSet::isFieldWritable(int field) const
+{
+    if (field < 0 || field >= fields().size())
+        return false;
+    const Statement &statement = d_->state == State::Insert ? d_->insert : d_->update;
+    return statement.parameterNames().contains(fields()[field].name.toUpper());
+}
 
 void DataSet::insert()
 {
@@ -312,19 +400,25 @@ void DataSet::post()
     const bool inserting = d_->state == State::Insert;
     Statement &statement = inserting ? d_->insert : d_->update;
     if (statement.isEmpty())
-        throw Error(Error::Kind::General, QString("No %1 statement for: %2")
+        throw Error(Error::Kind::General, QString("Tidak ada perintah %1 untuk: %2")
                                               .arg(inserting ? "insert" : "update", d_->select.sql().simplified()));
-    const Values current = forWriting(d_->buffer);
-    // A new row has no values as read: its key as typed finds it again.
-    const Values old = inserting ? current : d_->stored(d_->current);
+    Values current = forWriting(d_->buffer);
+    requireStorableText(fields(), current);
+    Values old; // the row as read; a new row has none, its key as stored finds it again
     // On failure the row stays in its state, with what was typed.
-    const int affected = d_->runWrite(statement, d_->writeParams(current, old));
-    // An update that found no row stored nothing; saying so keeps the change from being
-    // taken for saved when the row was deleted meanwhile or its key was never read back.
-    if (!inserting && affected == 0)
-        throw Error(Error::Kind::General,
-                    "The change was not saved: the database has no row with this row's key any more. "
-                    "Cancel, refresh and enter the change again.");
+    if (inserting) {
+        current = d_->insertRow(current);
+        old = current;
+    } else {
+        old = d_->stored(d_->current);
+        d_->requireKnownKey(old, "diubah");
+        // An update that found no row stored nothing; saying so keeps the change from
+        // being taken for saved when the row was deleted meanwhile.
+        if (d_->runWrite(statement, d_->writeParams(current, old)).affected == 0)
+            throw Error(Error::Kind::General,
+                        "Perubahan tidak tersimpan: baris ini sudah tidak ada di database (mungkin dihapus "
+                        "dari komputer lain). Batalkan, tekan Refresh, lalu masukkan perubahan lagi.");
+    }
     const int row = d_->current;
     d_->setRow(row, current);
     d_->buffer.clear();
@@ -364,12 +458,13 @@ void DataSet::remove()
     }
     cancel();
     if (isEmpty())
-        throw Error(Error::Kind::General, "Cannot delete from an empty dataset: " + d_->select.sql().simplified());
+        throw Error(Error::Kind::General, "Tidak ada baris untuk dihapus: " + d_->select.sql().simplified());
     if (d_->remove.isEmpty())
-        throw Error(Error::Kind::General, "No delete statement for: " + d_->select.sql().simplified());
+        throw Error(Error::Kind::General, "Tidak ada perintah delete untuk: " + d_->select.sql().simplified());
     const int row = d_->current;
     const Values old = d_->stored(row);
-    d_->runWrite(d_->remove, d_->writeParams(old, old));
+    d_->requireKnownKey(old, "dihapus");
+    const int affected = d_->runWrite(d_->remove, d_->writeParams(old, old)).affected;
     if (d_->refreshAfterDelete) {
         // The row leaves only when the database no longer has it.
         if (const auto reread = d_->reread(old, old)) {
@@ -379,6 +474,12 @@ void DataSet::remove()
         }
     }
     d_->removeRow(row);
+    // The database had no such row any more: it leaves the grid too, and the user learns
+    // that someone else removed it rather than believing this delete did.
+    if (affected == 0)
+        throw Error(Error::Kind::General,
+                    "Baris ini sudah tidak ada di database (mungkin dihapus dari komputer lain); "
+                    "baris dihapus dari daftar.");
 }
 
 void DataSet::refresh()

@@ -78,10 +78,17 @@ public:
     void setFieldValue(int field, const QVariant &value);
     void setFieldValue(const QString &name, const QVariant &value);
     bool isModified() const;
+    // Whether the statement that would store a typed value of the field names it: the
+    // insert statement while inserting, the update statement otherwise. A value typed into
+    // any other field would be dropped without a word, so controls keep such fields
+    // read-only.
+    bool isFieldWritable(int field) const;
 
     void insert(); // a new empty row before the current one; runs the new-record hook
     void edit();
-    void post();   // on failure the row stays in its editing state
+    // On failure the row stays in its editing state. A text the database cannot hold (a
+    // character outside windows-1252) is refused before anything is sent, naming the field.
+    void post();
     void cancel();
     void remove(); // deletes the current row through the delete statement
     void refresh(); // re-reads the current row through the refresh statement

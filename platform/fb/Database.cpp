@@ -126,19 +126,22 @@ void Database::ensureConnected()
     open();
 }
 
+// Closing also clears what a lost connection left behind: the datasets still hold the
+// rows read before the loss, and a reopen must read the database as it is now.
 void Database::close()
 {
-    if (!isConnected())
-        return;
-    emit aboutToClose();
-    // Copies: rolling back or closing may unregister entries, and a lost connection
-    // found on the way empties the attachment.
-    const auto transactions = d_->registry->transactions;
-    for (Transaction *transaction : transactions) {
-        try {
-            transaction->rollback();
-        } catch (const Error &) {
-            transaction->impl().discard();
+    const bool wasConnected = isConnected();
+    if (wasConnected) {
+        emit aboutToClose();
+        // Copies: rolling back may unregister entries, and a lost connection found on the
+        // way empties the attachment.
+        const auto transactions = d_->registry->transactions;
+        for (Transaction *transaction : transactions) {
+            try {
+                transaction->rollback();
+            } catch (const Error &) {
+                transaction->impl().discard();
+            }
         }
     }
     const auto users = d_->registry->users;

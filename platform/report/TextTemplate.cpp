@@ -89,19 +89,39 @@ static QVariant fieldValue(const ReportDataSet &set, int column, const EvalConte
     return set.rows.at(row).at(column);
 }
 
+static bool isWholeNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whole numbers (counts, money in whole units) add up exactly as integers; a double
+// would drop units once the total passes 2^53 and adds rounding on every step. Only a
+// column with a fractional value, or a total beyond 64 bits, is summed as doubles.
 static QVariant sumOf(const ReportDataSet &set, int column)
 {
+    qint64 whole = 0;
+    bool exact = true;
     double total = 0;
     for (const QVariantList &row : set.rows) {
         if (column >= row.size() || row.at(column).isNull())
             continue;
+        const QVariant &value = row.at(column);
         bool ok = false;
-        total += row.at(column).toDouble(&ok);
+        total += value.toDouble(&ok);
         if (!ok)
             throw ReportError(QStringLiteral("SUM of \"%1\": \"%2\" is not a number")
-                                  .arg(set.fields.at(column), row.at(column).toString()));
+                                  .arg(set.fields.at(column), value.toString()));
+        exact = exact && isWholeNumber(value) && !__builtin_add_overflow(whole, value.toLongLong(), &whole);
     }
-    return total;
+    return exact ? QVariant(qlonglong(whole)) : QVariant(total);
 }
 
 QVariant TextTemplate::value(const Segment &segment, const EvalContext &context) const

@@ -25,9 +25,10 @@ const QHash<char16_t, char> &byteTable()
 
 } // namespace
 
-QString decode(const QByteArray &bytes)
+// A stateless decoder can be reused for every value; one per thread keeps it private.
+QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder("windows-1252");
+    thread_local QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
@@ -42,11 +43,28 @@ QByteArray encode(const QString &text)
 
 std::optional<char> byteOf(QChar character)
 {
+    if (character.unicode() < 0x80)
+        return char(character.unicode()); // ASCII is itself
     const auto &table = byteTable();
     const auto found = table.constFind(character.unicode());
     if (found == table.constEnd())
         return std::nullopt;
     return *found;
+}
+
+std::optional<qsizetype> firstUnmappable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!byteOf(text.at(i)))
+            return i;
+    return std::nullopt;
+}
+
+QString characterAt(const QString &text, qsizetype position)
+{
+    const bool pair = text.at(position).isHighSurrogate() && position + 1 < text.size()
+        && text.at(position + 1).isLowSurrogate();
+    return text.mid(position, pair ? 2 : 1);
 }
 
 } // namespace windows1252

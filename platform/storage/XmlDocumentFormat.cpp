@@ -143,7 +143,7 @@ void appendElement(QByteArray &out, const XmlElement &element, int depth)
 
 } // namespace
 
-XmlElement parse(const QByteArray &bytes, const QString &fileName)
+XmlElement parse(const QByteArray &bytes, const QString &fileName, int maxDepth)
 {
     QXmlStreamReader reader;
     addInput(reader, bytes);
@@ -152,6 +152,11 @@ XmlElement parse(const QByteArray &bytes, const QString &fileName)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (maxDepth > 0 && int(open.size()) >= maxDepth)
+                throw XmlFileError(QStringLiteral("%1, baris %2: bersarang lebih dari %3 tingkat")
+                                       .arg(fileName)
+                                       .arg(reader.lineNumber())
+                                       .arg(maxDepth));
             open.push_back(startedElement(reader));
             break;
         case QXmlStreamReader::Characters:

@@ -19,7 +19,8 @@ namespace xmldocument {
 // A byte-order mark (UTF-8, UTF-16) or the encoding named in the XML declaration decides how
 // the bytes are read; bytes with neither are windows-1252. fileName only names the file in
 // the error thrown for content the reader rejects.
-XmlElement parse(const QByteArray &bytes, const QString &fileName);
+// A document nested deeper than maxDepth elements is rejected as well (0: no bound).
+XmlElement parse(const QByteArray &bytes, const QString &fileName, int maxDepth = 0);
 
 // Declaration version "1.0", encoding "Windows-1252", standalone "no"; two spaces of indent
 // per level. Characters the code page lacks are written as character references, so every

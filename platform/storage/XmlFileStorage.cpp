@@ -54,7 +54,9 @@ void XmlFileStorage::load(const QString &path)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw XmlFileError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    root_ = xmldocument::parse(file.readAll(), path);
+    if (maxBytes_ > 0 && file.size() > maxBytes_)
+        throw XmlFileError(QStringLiteral("%1: lebih besar dari %2 byte").arg(path).arg(maxBytes_));
+    root_ = xmldocument::parse(file.readAll(), path, maxDepth_);
 }
 
 bool XmlFileStorage::save(const QString &path) const

@@ -18,6 +18,14 @@ public:
     void setFileName(const QString &path) { fileName_ = path; }
     const QString &fileName() const { return fileName_; }
 
+    // Bounds for load(): a file larger than maxBytes or nested deeper than maxDepth is
+    // rejected like a broken one (0: no bound, the default).
+    void setReadLimits(qint64 maxBytes, int maxDepth)
+    {
+        maxBytes_ = maxBytes;
+        maxDepth_ = maxDepth;
+    }
+
     // Replaces the document with the file's content; a missing file gives an empty
     // document. A file the reader rejects throws XmlFileError and leaves an empty document.
     void load(const QString &path);
@@ -51,4 +59,6 @@ private:
 
     QString fileName_;
     XmlElement root_;
+    qint64 maxBytes_ = 0;
+    int maxDepth_ = 0;
 };

@@ -46,11 +46,14 @@ DBGrid::DBGrid(QWidget *parent)
 
 void DBGrid::setDataSource(DataSource *source)
 {
-    if (source_)
+    if (source_) {
         disconnect(source_, nullptr, this, nullptr);
+        source_->setShownRows(nullptr, nullptr);
+    }
     source_ = source;
     if (source) {
-        connect(source, &DataSource::currentRowChanged, this, &DBGrid::followDataSet);
+        connect(source, &DataSource::currentRowChanged, this, &DBGrid::onDataSetMoved);
+        connect(source, &DataSource::stateChanged, this, &DBGrid::onDataSetMoved);
         connect(source, &DataSource::updateRecordRequested, this, [this] {
             view_->cellDelegate()->commitEditor(view_->indexWidget(view_->currentIndex()));
         });
@@ -87,7 +90,9 @@ void DBGrid::makeModel()
     view_->setModel(model_);
     delete oldSelection; // the view does not free the selection model it replaces
     delete old;
-    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followDataSet);
+    if (source_)
+        source_->setShownRows(model_, model_);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::onDataSetMoved);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::onViewRowChanged);
@@ -142,6 +147,29 @@ void DBGrid::focusSearchBox()
     searchBox_->selectAll();
 }
 
+// While a search hides rows, a browsing cursor stays on a shown row: after a search,
+// a delete, a reload or a post it moves to the nearest one, so that Delete and Edit can
+// only ever reach a row the user sees. With no row shown the cursor stays where it is,
+// the view shows no current row and the row actions are disabled.
+void DBGrid::keepCursorOnShownRow()
+{
+    DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    if (!ds || !ds->isOpen() || ds->state() != DataSet::State::Browse || !model_->isFiltering())
+        return;
+    const int row = ds->currentRow();
+    if (row < 0 || model_->modelRow(row) >= 0)
+        return;
+    const int nearest = model_->nearestShownRow(row);
+    if (nearest >= 0)
+        guard::guarded(report_, [&] { ds->setCurrentRow(nearest); });
+}
+
+void DBGrid::onDataSetMoved()
+{
+    keepCursorOnShownRow();
+    followDataSet();
+}
+
 // Puts the view's current cell on the dataset's current row, keeping the column.
 void DBGrid::followDataSet()
 {
@@ -178,19 +206,16 @@ void DBGrid::onViewRowChanged(const QModelIndex &current)
 
 void DBGrid::onSearchTextChanged(const QString &text)
 {
-    model_->setFilterText(text);
-    // A browsing cursor moves to the first row shown when its own row was filtered out.
-    DataSet *ds = source_ ? source_->dataSet() : nullptr;
-    if (!ds || !ds->isOpen() || ds->state() != DataSet::State::Browse || model_->rowCount() == 0)
-        return;
-    if (model_->modelRow(ds->currentRow()) < 0)
-        guard::guarded(report_, [&] { ds->setCurrentRow(model_->dataSetRow(0)); });
+    model_->setFilterText(text); // its reset puts the cursor on a shown row
+    if (source_)
+        source_->announceShownRowsChanged();
 }
 
 bool DBGrid::deleteCurrentRecord()
 {
     DataSet *ds = source_ ? source_->dataSet() : nullptr;
-    if (!ds || !ds->isOpen() || ds->isEmpty() || !ds->canModify())
+    // Only the row the user sees: with a search showing no row there is nothing to delete.
+    if (!ds || !ds->isOpen() || ds->isEmpty() || !ds->canModify() || model_->modelRow(ds->currentRow()) < 0)
         return false;
     if (!(confirmDelete_ && confirmDelete_()))
         return false;

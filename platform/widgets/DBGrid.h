@@ -52,6 +52,8 @@ public:
 private:
     void makeModel();
     void applyOptions();
+    void keepCursorOnShownRow();
+    void onDataSetMoved();
     void followDataSet();
     void onViewRowChanged(const QModelIndex &current);
     void onSearchTextChanged(const QString &text);

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <algorithm>
 
 namespace widgets {
 
@@ -63,6 +64,7 @@ void DBNavigator::setDataSource(DataSource *source)
         connect(source, &DataSource::rowsReset, this, &DBNavigator::updateButtons);
         connect(source, &DataSource::rowInserted, this, &DBNavigator::updateButtons);
         connect(source, &DataSource::rowRemoved, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::shownRowsChanged, this, &DBNavigator::updateButtons);
     }
     updateButtons();
 }
@@ -89,25 +91,27 @@ bool DBNavigator::isFlat() const
     return buttons_[0]->autoRaise();
 }
 
-// Nothing while closed. Browsing: moving by the cursor's place, Insert when the dataset
-// can be written, Delete and Edit on a row, Refresh. Editing or inserting: Post and
-// Cancel; moving and Refresh stay (they finish the row first); Edit does not.
+// Nothing while closed. Browsing: moving among the shown rows by the cursor's place,
+// Insert when the dataset can be written, Delete and Edit on a shown row (Edit also on an
+// empty dataset, where it starts the first record), Refresh. Editing or inserting: Post
+// and Cancel; moving and Refresh stay (they finish the row first); Edit does not.
 void DBNavigator::updateButtons()
 {
     const DataSet *ds = source_ ? source_->dataSet() : nullptr;
     const bool active = ds && ds->isOpen() && ds->state() != DataSet::State::Inactive;
     const bool editing = active && ds->state() != DataSet::State::Browse;
     const bool canModify = active && ds->canModify();
-    const bool hasRows = active && !ds->isEmpty();
-    const int row = active ? ds->currentRow() : -1;
-    const bool canGoUp = hasRows && row > 0;
-    const bool canGoDown = hasRows && row < ds->rowCount() - 1;
+    const int shown = active ? source_->shownCount() : 0;
+    const int at = active ? source_->shownCurrentIndex() : -1;
+    const bool onShownRow = at >= 0;
+    const bool canGoUp = shown > 0 && at != 0;
+    const bool canGoDown = shown > 0 && at != shown - 1;
 
     const bool enabled[ButtonCount] = {
         canGoUp, canGoUp, canGoDown, canGoDown,
         canModify,
-        canModify && hasRows,
-        canModify && hasRows && !editing,
+        canModify && onShownRow,
+        canModify && !editing && (onShownRow || ds->isEmpty()),
         editing, editing,
         active,
     };
@@ -115,14 +119,33 @@ void DBNavigator::updateButtons()
         buttons_[size_t(i)]->setEnabled(enabled[i]);
 }
 
+// The shown row a moving button goes to; from a hidden row, Prior and Next start at
+// the first shown row.
+int DBNavigator::moveTarget(Button button) const
+{
+    const int shown = source_->shownCount();
+    const int at = source_->shownCurrentIndex();
+    int index = 0;
+    switch (button) {
+    case First: index = 0; break;
+    case Prior: index = at < 0 ? 0 : std::max(0, at - 1); break;
+    case Next: index = at < 0 ? 0 : std::min(shown - 1, at + 1); break;
+    default: index = shown - 1; break;
+    }
+    return source_->shownDataSetRow(index);
+}
+
 void DBNavigator::act(Button button)
 {
     DataSet &ds = *source_->dataSet();
     switch (button) {
-    case First: ds.first(); break;
-    case Prior: ds.prior(); break;
-    case Next: ds.next(); break;
-    case Last: ds.last(); break;
+    case First:
+    case Prior:
+    case Next:
+    case Last:
+        if (const int row = moveTarget(button); row >= 0)
+            ds.setCurrentRow(row);
+        break;
     case Insert: ds.insert(); break;
     case Delete: ds.remove(); break; // a row being inserted is just dropped
     case Edit: ds.edit(); break;

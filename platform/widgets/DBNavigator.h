@@ -47,6 +47,7 @@ signals:
 
 private:
     void updateButtons();
+    int moveTarget(Button button) const;
     // The button's own action on the dataset; throws what the dataset throws.
     void act(Button button);
 

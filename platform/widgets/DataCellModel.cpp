@@ -36,7 +36,7 @@ QVariant DataCellModel::data(const QModelIndex &index, int role) const
 bool DataCellModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const auto c = cellAt(index);
-    if (!editable_ || !c || !cell::acceptsRole(c->column.kind, role))
+    if (!editable_ || !c || !cell::acceptsRole(c->column.kind, role) || !dataSet()->isFieldWritable(c->column.field))
         return false;
     fb::DataSet &ds = *dataSet();
     return guard::guarded(report_, [&] { cell::write(ds, c->row, c->column.field, c->column.kind, value, role); });
@@ -57,7 +57,8 @@ Qt::ItemFlags DataCellModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const auto c = cellAt(index);
-    if (!editable_ || !c)
+    // A field no write statement names is read-only: what was typed there would be lost.
+    if (!editable_ || !c || !dataSet()->isFieldWritable(c->column.field))
         return f;
     return f | (c->column.kind == ColumnKind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }

@@ -3,6 +3,8 @@
 #include "CellValue.h"
 #include "DataSource.h"
 
+#include <algorithm>
+
 namespace widgets {
 
 using fb::DataSet;
@@ -97,6 +99,16 @@ int DataSetTableModel::modelRow(int dataSetRow) const
     return filter_.isActive() ? filter_.indexOf(dataSetRow) : dataSetRow;
 }
 
+int DataSetTableModel::nearestShownRow(int dataSetRow) const
+{
+    const int count = rowCount();
+    if (count == 0)
+        return -1;
+    if (!filter_.isActive())
+        return std::clamp(dataSetRow, 0, count - 1);
+    return filter_.sourceRow(std::min(filter_.countBefore(dataSetRow), count - 1));
+}
+
 int DataSetTableModel::fieldIndex(int column) const
 {
     return column >= 0 && column < shown_.size() ? shown_[column].field : -1;
@@ -188,9 +200,12 @@ void DataSetTableModel::onRowRemoved(int row)
     endRemoveRows();
 }
 
-void DataSetTableModel::onCurrentRowChanged(int row)
+// The dataset's own cursor, not the signal's row: a listener (the grid keeping the cursor
+// on a shown row) may have moved it again before this slot runs for the outer signal.
+void DataSetTableModel::onCurrentRowChanged(int)
 {
-    markRow(row);
+    const DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    markRow(ds ? ds->currentRow() : -1);
 }
 
 // Redraws the row indicator of the previously and the newly current row.

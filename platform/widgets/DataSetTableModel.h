@@ -2,6 +2,7 @@
 
 #include "DataCellModel.h"
 #include "RowFilter.h"
+#include "ShownRows.h"
 
 #include "fb/DataSet.h"
 
@@ -16,7 +17,7 @@ class DataSource;
 // containing it are shown (a list of matching row numbers kept inside the model).
 // In editable mode setData writes into the dataset's edit buffer (Edit or Insert state);
 // the row is posted by the dataset, like any other edit.
-class DataSetTableModel : public DataCellModel {
+class DataSetTableModel : public DataCellModel, public ShownRows {
     Q_OBJECT
 public:
     explicit DataSetTableModel(DataSource *source, QObject *parent = nullptr);
@@ -29,8 +30,13 @@ public:
     void setFilterText(const QString &text);
     QString filterText() const { return filter_.text(); }
 
-    int dataSetRow(int modelRow) const;   // -1 when out of range
-    int modelRow(int dataSetRow) const;   // -1 when filtered out or out of range
+    int dataSetRow(int modelRow) const override;   // -1 when out of range
+    int modelRow(int dataSetRow) const override;   // -1 when filtered out or out of range
+    int shownCount() const override { return rowCount(); }
+    bool isFiltering() const { return filter_.isActive(); }
+    // The shown row nearest to a hidden one: the first shown below it, else the last
+    // shown above it; -1 when no row is shown.
+    int nearestShownRow(int dataSetRow) const;
     int fieldIndex(int column) const;     // the dataset field shown in a column
     ColumnKind columnKind(int column) const;
 

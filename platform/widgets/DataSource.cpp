@@ -41,4 +41,37 @@ fb::DataSet::State DataSource::state() const
     return dataSet_ ? dataSet_->state() : fb::DataSet::State::Inactive;
 }
 
+void DataSource::setShownRows(const ShownRows *rows, QObject *owner)
+{
+    shownRows_ = rows;
+    shownRowsOwner_ = owner;
+    emit shownRowsChanged();
+}
+
+int DataSource::shownCount() const
+{
+    if (const ShownRows *rows = liveShownRows())
+        return rows->shownCount();
+    return isActive() ? dataSet_->rowCount() : 0;
+}
+
+int DataSource::shownDataSetRow(int shownIndex) const
+{
+    if (const ShownRows *rows = liveShownRows())
+        return rows->dataSetRow(shownIndex);
+    return shownIndex >= 0 && shownIndex < shownCount() ? shownIndex : -1;
+}
+
+int DataSource::shownIndexOf(int dataSetRow) const
+{
+    if (const ShownRows *rows = liveShownRows())
+        return rows->modelRow(dataSetRow);
+    return dataSetRow >= 0 && dataSetRow < shownCount() ? dataSetRow : -1;
+}
+
+int DataSource::shownCurrentIndex() const
+{
+    return isActive() ? shownIndexOf(dataSet_->currentRow()) : -1;
+}
+
 } // namespace widgets

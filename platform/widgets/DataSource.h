@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShownRows.h"
 #include "fb/DataSet.h"
 
 #include <QObject>
@@ -27,6 +28,17 @@ public:
     void updateRecord() { emit updateRecordRequested(); }
     void discardPendingEdits() { emit discardRequested(); }
 
+    // The rows a grid over this source shows (owner: the object that holds them, so a
+    // grid that goes takes its rows with it). Without one every row is shown.
+    void setShownRows(const ShownRows *rows, QObject *owner);
+    int shownCount() const;
+    int shownDataSetRow(int shownIndex) const; // -1 when out of range
+    int shownIndexOf(int dataSetRow) const;    // -1 when hidden
+    // The row the dataset's cursor is on, when it is shown; -1 otherwise.
+    int shownCurrentIndex() const;
+    // Told by the grid after its search changed which rows are shown.
+    void announceShownRowsChanged() { emit shownRowsChanged(); }
+
 signals:
     void updateRecordRequested();
     void discardRequested();
@@ -37,9 +49,14 @@ signals:
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
+    void shownRowsChanged();
 
 private:
+    const ShownRows *liveShownRows() const { return shownRowsOwner_ ? shownRows_ : nullptr; }
+
     QPointer<fb::DataSet> dataSet_;
+    const ShownRows *shownRows_ = nullptr;
+    QPointer<QObject> shownRowsOwner_;
 };
 
 } // namespace widgets

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -75,10 +76,11 @@ private slots:
     void toolWritesTheFileForItsOwnerOnly();
     void connectionFileOthersMayReadIsWarned_data();
     void connectionFileOthersMayReadIsWarned();
-    void writeBackKeepsValues();
-    void writeBackCreatesMissingFile();
-    void writeBackLeavesReadOnlyFile();
-    void writeBackNeverReplacesRejectedFile();
+    void existingConnectionFileIsNeverRewritten_data();
+    void existingConnectionFileIsNeverRewritten();
+    void toolMadeFileKeepsBytesAndMode();
+    void missingConnectionFileIsCreatedAtExit();
+    void rejectedConnectionFileIsNeverReplaced();
 
     void databaseNameIsHostColonName_data();
     void databaseNameIsHostColonName();
@@ -92,6 +94,7 @@ private slots:
 
     void sessionStoreKeepsLayoutsOnly();
     void sessionStoreReadOnlyIsUntouched();
+    void rejectedSessionStoreReportedOnceAndReplaced_data();
     void rejectedSessionStoreReportedOnceAndReplaced();
     void sessionStoreFileFollowsVersion();
 
@@ -440,25 +443,78 @@ void TestConfig::connectionFileOthersMayReadIsWarned()
     QVERIFY(::chmod(path.toLocal8Bit().constData(), 0600) == 0);
 }
 
-void TestConfig::writeBackKeepsValues()
+namespace {
+
+QByteArray nested(int depth)
+{
+    QByteArray xml = "<Configuration><dbhost>srv1</dbhost>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</a>";
+    return xml + "</Configuration>";
+}
+
+} // namespace
+
+// The program changes no value of the connection file, so whatever the file holds (and
+// whatever an installer writes into it during the run) is left byte for byte as it is.
+void TestConfig::existingConnectionFileIsNeverRewritten_data()
+{
+    QTest::addColumn<QByteArray>("atStart");
+    QTest::addColumn<QByteArray>("duringRun"); // empty: not changed during the run
+    QTest::addColumn<bool>("readOnly");
+    const QByteArray plain = "<Configuration><dbhost>srv1</dbhost></Configuration>";
+    QTest::newRow("changed by an installer meanwhile")
+        << plain << QByteArray("<Configuration><dbhost>srv2</dbhost></Configuration>") << false;
+    QTest::newRow("DOCTYPE and an entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Configuration [<!ENTITY h \"srv1\">]>\n"
+                      "<Configuration><dbhost>&h;</dbhost></Configuration>\n")
+        << QByteArray() << false;
+    const QString utf16Text = QString::fromLatin1(plain);
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE", 2)
+                                   + QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()),
+                                                utf16Text.size() * 2)
+                            << QByteArray() << false;
+    QTest::newRow("10,000 nested elements") << nested(10000) << QByteArray() << false;
+    QTest::newRow("read-only") << plain << QByteArray() << true;
+}
+
+void TestConfig::existingConnectionFileIsNeverRewritten()
+{
+    QFETCH(QByteArray, atStart);
+    QFETCH(QByteArray, duringRun);
+    QFETCH(bool, readOnly);
+    const QString folder = freshFolder();
+    const QString path = folder + "/dodide.xmlx";
+    writeAll(path, atStart);
+    QVERIFY(::chmod(path.toLocal8Bit().constData(), readOnly ? 0400 : 0600) == 0);
+    {
+        const auto kunci = readConnectionFile(folder);
+        if (!duringRun.isEmpty())
+            writeAll(path, duringRun);
+    } // the end of the run
+    QCOMPARE(readAll(path), duringRun.isEmpty() ? atStart : duringRun);
+    QCOMPARE(modeOf(path), readOnly ? 0400 : 0600);
+}
+
+void TestConfig::toolMadeFileKeepsBytesAndMode()
 {
     const QString folder = freshFolder();
     QCOMPARE(runTool({"--host", "srv1", "--database", "/data/db.fdb", "--user", "TARVEN",
-                      "--password-stdin", "--institution", "Klinik", "--address", "Jl. A",
-                      "--output-dir", folder},
+                      "--password-stdin", "--output-dir", folder},
                      nullptr, "tarven3\n"),
              0);
-    readConnectionFile(folder).reset(); // destruction writes the file back
-    const auto again = readConnectionFile(folder);
-    QCOMPARE(again->dbhost(), QStringLiteral("srv1"));
-    QCOMPARE(again->dbname(), QStringLiteral("/data/db.fdb"));
-    QCOMPARE(again->dbuser(), QStringLiteral("TARVEN"));
-    QCOMPARE(again->dbpasswd(), QStringLiteral("tarven3"));
-    QVERIFY(readAll(folder + "/dodide.xmlx").startsWith("<?xml version=\"1.0\" encoding=\"Windows-1252\""));
-    QCOMPARE(modeOf(folder + "/dodide.xmlx"), 0600); // the write-back keeps the owner-only mode
+    const QByteArray made = readAll(folder + "/dodide.xmlx");
+    {
+        const auto kunci = readConnectionFile(folder);
+        QCOMPARE(kunci->dbpasswd(), QStringLiteral("tarven3"));
+    }
+    QCOMPARE(readAll(folder + "/dodide.xmlx"), made);
+    QCOMPARE(modeOf(folder + "/dodide.xmlx"), 0600);
 }
 
-void TestConfig::writeBackCreatesMissingFile()
+void TestConfig::missingConnectionFileIsCreatedAtExit()
 {
     const QString folder = freshFolder();
     readConnectionFile(folder).reset();
@@ -469,19 +525,7 @@ void TestConfig::writeBackCreatesMissingFile()
     QVERIFY(written.document().children.isEmpty());
 }
 
-void TestConfig::writeBackLeavesReadOnlyFile()
-{
-    const QString folder = freshFolder();
-    const QString path = folder + "/dodide.xmlx";
-    const QByteArray original = "<Configuration><dbhost>srv1</dbhost></Configuration>";
-    writeAll(path, original);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    const auto kunci = readConnectionFile(folder);
-    QVERIFY(!kunci->writeBack());
-    QCOMPARE(readAll(path), original);
-}
-
-void TestConfig::writeBackNeverReplacesRejectedFile()
+void TestConfig::rejectedConnectionFileIsNeverReplaced()
 {
     const QString folder = freshFolder();
     const QString path = folder + "/dodide.xmlx";
@@ -490,7 +534,7 @@ void TestConfig::writeBackNeverReplacesRejectedFile()
     {
         TForm1_kunci kunci(folder);
         QVERIFY_THROWS_EXCEPTION(XmlFileError, kunci.FormCreate());
-        QVERIFY(!kunci.writeBack());
+        QVERIFY(!kunci.createIfMissing());
     }
     QCOMPARE(readAll(path), broken);
 }
@@ -654,13 +698,31 @@ void TestConfig::sessionStoreReadOnlyIsUntouched()
     QFile::remove(path);
 }
 
+// Broken, too deep or too large: the store is reported once, the run goes on with an
+// empty one, and the exit replaces it with a small file.
+void TestConfig::rejectedSessionStoreReportedOnceAndReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not XML") << QByteArray("this is not XML");
+    QByteArray deep = "<Configuration>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</a>";
+    QTest::newRow("10,000 nested elements") << deep + "</Configuration>";
+    QTest::newRow("larger than the bound")
+        << "<Configuration><View><p>" + QByteArray(int(TForm111::sessionStoreMaxBytes), 'x')
+               + "</p></View></Configuration>";
+}
+
 void TestConfig::rejectedSessionStoreReportedOnceAndReplaced()
 {
+    QFETCH(QByteArray, content);
     const QString folder = freshFolder();
     TForm1_kunci kunci(folder);
     const QString path = TForm111::sessionStoreFolder() + "/tarven-" + GetVersionText() + ".xml";
     QDir().mkpath(TForm111::sessionStoreFolder());
-    writeAll(path, "this is not XML");
+    writeAll(path, content);
     QStringList reports;
     {
         TForm111 form(kunci, folder);
@@ -675,6 +737,7 @@ void TestConfig::rejectedSessionStoreReportedOnceAndReplaced()
     XmlFileStorage replaced;
     replaced.load(path);
     QCOMPARE(replaced.readString("View", "p"), QStringLiteral("after"));
+    QVERIFY(QFileInfo(path).size() < 1024);
     QFile::remove(path);
 }
 

@@ -7,6 +7,7 @@
 #include "dmMaster.h"
 #include "ubahpasswdu.h"
 
+#include "fb/DataSet.h"
 #include "fb/Database.h"
 #include "fb/Query.h"
 #include "fb/Transaction.h"
@@ -235,6 +236,46 @@ private slots:
             QVERIFY(!v.view().nav1->button(widgets::DBNavigator::Button(i))->isEnabled());
         v.reopen();
         QCOMPARE(v.grid()->model()->rowCount(), 1);
+    }
+
+    // A row being edited in the open doctors view when the password changes: a row the
+    // database takes is saved first; one it refuses keeps its edit, the user is told, and
+    // neither the password nor the connection is touched.
+    void editedRowIsSavedBeforeTheConnectionCloses_data()
+    {
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("a row the database takes") << "202" << true;
+        QTest::newRow("a row the database refuses") << QString(40, '9') << false; // NIP holds 30
+    }
+
+    void editedRowIsSavedBeforeTheConnectionCloses()
+    {
+        QFETCH(QString, nip);
+        QFETCH(bool, storable);
+        ShellFixture f({Ani});
+        ModalRobot robot({});
+        ViewDriver v(4);
+        v.press(widgets::DBNavigator::Edit);
+        QVERIFY(v.type("NIP", nip));
+        QVERIFY(fillReady("ani", "lama", "baru"));
+        Form1_ubahPasswd->JvImgBtn1->click();
+        if (storable) {
+            QVERIFY2(robot.messages.isEmpty(), qPrintable(robot.messages.join('\n')));
+            QVERIFY(!Form1_ubahPasswd->isVisible());
+            QCOMPARE(f.db.scalar("select nip from dokter where nama = 'Andi'"), nip);
+            QCOMPARE(f.db.scalar("select passwd from employees where nama = 'ani'"), QString("baru"));
+            return;
+        }
+        QCOMPARE(robot.messages.size(), 1);
+        QVERIFY2(robot.messages.first().contains("belum dapat disimpan"), qPrintable(robot.messages.first()));
+        QVERIFY(Form1_ubahPasswd->isVisible());
+        QVERIFY(dataMaster->db1.isConnected());
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Edit);
+        QCOMPARE(v.current("NIP"), nip);
+        QCOMPARE(f.db.scalar("select passwd from employees where nama = 'ani'"), QString("lama"));
+        QCOMPARE(f.db.scalar("select nip from dokter where nama = 'Andi'"), QString("101"));
+        Form1_ubahPasswd->reject();
     }
 
 private:

@@ -56,6 +56,7 @@ private slots:
     void valueTypesRoundTrip();
     void killedAttachmentIsThrownAwayAndReattached();
     void silentServerEndsTheConnectAfterTheTimeout();
+    void closeAfterALostConnectionReadsAfresh();
 };
 
 void TestConnection::readCommittedSeesAnotherHoldersCommit()
@@ -390,6 +391,29 @@ void TestConnection::killedAttachmentIsThrownAwayAndReattached()
     ds.post(); // the next use attaches afresh
     QVERIFY(victim.db.isConnected());
     QCOMPARE(tdb.scalar("select nip from dokter"), QString("2"));
+}
+
+// Once a lost connection has been seen, closing still closes the datasets: reopening reads
+// the database as it is now, with a row another workstation added meanwhile.
+void TestConnection::closeAfterALostConnectionReadsAfresh()
+{
+    TestDatabase tdb({"sql:insert into dokter values ('A', '1', 'x');"});
+    Holder victim(tdb), killer(tdb);
+    fb::DataSet ds(victim.db, victim.read, victim.snapshotWrite);
+    ds.setSelectSql("select * from dokter order by nama");
+    ds.open();
+    execCommitted(killer, killer.committedWrite,
+                  "delete from mon$attachments where mon$attachment_id <> current_connection");
+    fb::Query probe(victim.db, victim.read);
+    probe.setSql("select count(*) from dokter");
+    QVERIFY(errorOf([&] { probe.execute(); }));
+    QVERIFY(!victim.db.isConnected());
+    execCommitted(killer, killer.committedWrite, "insert into dokter values ('B', '2', 'y')");
+
+    victim.db.close();
+    QVERIFY(!ds.isOpen());
+    ds.open();
+    QCOMPARE(ds.rowCount(), 2);
 }
 
 // A port that takes the connection and never answers (the kernel accepts it for a listening

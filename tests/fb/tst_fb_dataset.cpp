@@ -25,6 +25,23 @@ struct Dokter {
     DataSet ds;
 };
 
+// The users dataset: the database assigns KODE, which every write statement finds a row by.
+struct Employees {
+    explicit Employees(Holder &h, const QString &insertSql = "INSERT INTO EMPLOYEES( KODE, NAMA, PASSWD ) "
+                                                               "VALUES( :KODE, :NAMA, :PASSWD )")
+        : ds(h.db, h.read, h.snapshotWrite)
+    {
+        ds.setSelectSql("select * from employees order by kode");
+        ds.setInsertSql(insertSql);
+        ds.setUpdateSql("UPDATE EMPLOYEES SET NAMA = :NAMA, PASSWD = :PASSWD WHERE KODE = :OLD_KODE");
+        ds.setDeleteSql("DELETE FROM EMPLOYEES WHERE KODE = :OLD_KODE");
+        ds.setRefreshSql("select * from employees WHERE EMPLOYEES.KODE = :OLD_KODE");
+        ds.setAutoCommit(true);
+        ds.setRefreshAfterPost(true);
+    }
+    DataSet ds;
+};
+
 const QString threeDoctors = "sql:insert into dokter values ('A', '1', 'x'); insert into dokter values ('B', '2', 'y');"
                              " insert into dokter values ('C', '3', 'z');";
 
@@ -58,6 +75,10 @@ private slots:
     void locate_data();
     void locate();
     void unknownSelectParameterIsNamed();
+    void newRowLearnsItsAssignedKey_data();
+    void newRowLearnsItsAssignedKey();
+    void rowWithUnknownKeyIsRefused();
+    void deletingARowRemovedElsewhereSaysSo();
 };
 
 void TestDataSet::openReadsDynamicFieldsAndSignals()
@@ -325,7 +346,7 @@ void TestDataSet::failedPostKeepsTypedValues()
     d.ds.setFieldValue("NIP", "8");
     const auto gone = errorOf([&] { d.ds.post(); });
     QVERIFY2(gone, "an update of a deleted row was taken as saved");
-    QVERIFY2(gone->message().contains("not saved"), qPrintable(gone->message()));
+    QVERIFY2(gone->message().contains("tidak tersimpan"), qPrintable(gone->message()));
     QCOMPARE(d.ds.state(), DataSet::State::Edit);
     QCOMPARE(d.ds.fieldText("NIP"), QString("8"));
     QVERIFY(!h.snapshotWrite.isActive());
@@ -394,6 +415,93 @@ void TestDataSet::unknownSelectParameterIsNamed()
     const auto e = errorOf([&] { ds.open(); });
     QVERIFY2(e, "an unknown parameter was accepted");
     QVERIFY2(e->message().contains("JBT"), qPrintable(e->message()));
+}
+
+// However the post of a new row is triggered, the row learns the key the database gave
+// it, so an edit and a delete right after reach the stored row and nothing else.
+void TestDataSet::newRowLearnsItsAssignedKey_data()
+{
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"post", "move", "first", "insert again"})
+        QTest::newRow(route) << QString(route);
+}
+
+void TestDataSet::newRowLearnsItsAssignedKey()
+{
+    QFETCH(QString, route);
+    TestDatabase tdb({"sql:insert into employees (kode, nama, passwd) values (7, 'lama', 'x');"
+                      " insert into employees (kode, nama, passwd) values (8, 'lain', 'y');"});
+    Holder h(tdb);
+    Employees e(h);
+    e.ds.open();
+    e.ds.last(); // the new row goes between the two, so every route moves away from it
+    e.ds.insert();
+    e.ds.setFieldValue("NAMA", "baru");
+    e.ds.setFieldValue("PASSWD", "rahasia");
+    const int newRow = e.ds.currentRow();
+    if (route == "post")
+        e.ds.post();
+    else if (route == "move")
+        e.ds.setCurrentRow(newRow + 1);
+    else if (route == "first")
+        e.ds.first();
+    else
+        e.ds.insert();
+    QCOMPARE(e.ds.state(), route == "insert again" ? DataSet::State::Insert : DataSet::State::Browse);
+    e.ds.cancel();
+    QVERIFY(e.ds.locate("NAMA", "baru"));
+    const QString stored = tdb.scalar("select kode from employees where nama = 'baru'");
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(e.ds.fieldText("KODE"), stored);
+
+    e.ds.edit();
+    e.ds.setFieldValue("PASSWD", "lain");
+    e.ds.post();
+    QCOMPARE(tdb.scalar("select passwd from employees where kode = " + stored), QString("lain"));
+    e.ds.remove();
+    QCOMPARE(tdb.scalar("select count(*) from employees where nama = 'baru'"), QString("0"));
+    QCOMPARE(tdb.scalar("select count(*) from employees"), QString("2"));
+}
+
+// An insert that cannot tell the key (its own RETURNING names another column) leaves the
+// row unreachable: an edit or a delete of it is refused with a message, never shown as done.
+void TestDataSet::rowWithUnknownKeyIsRefused()
+{
+    TestDatabase tdb;
+    Holder h(tdb);
+    Employees e(h, "INSERT INTO EMPLOYEES( NAMA ) VALUES( :NAMA ) RETURNING NAMA");
+    e.ds.open();
+    e.ds.insert();
+    e.ds.setFieldValue("NAMA", "tanpa kunci");
+    e.ds.post();
+    QVERIFY(e.ds.fieldValue("KODE").isNull());
+
+    const auto onDelete = errorOf([&] { e.ds.remove(); });
+    QVERIFY2(onDelete, "a row with an unknown key was deleted");
+    QVERIFY2(onDelete->message().contains("belum diketahui"), qPrintable(onDelete->message()));
+    QCOMPARE(e.ds.rowCount(), 1);
+
+    e.ds.edit();
+    e.ds.setFieldValue("NAMA", "diubah");
+    const auto onUpdate = errorOf([&] { e.ds.post(); });
+    QVERIFY2(onUpdate, "a row with an unknown key was updated");
+    QCOMPARE(e.ds.state(), DataSet::State::Edit);
+    QCOMPARE(tdb.scalar("select nama from employees"), QString("tanpa kunci"));
+}
+
+// Another workstation deleted the row between read and delete: the row leaves the grid
+// (the database has none) and the user is told so instead of seeing a delete succeed.
+void TestDataSet::deletingARowRemovedElsewhereSaysSo()
+{
+    TestDatabase tdb({threeDoctors});
+    Holder h(tdb);
+    Dokter d(h, false);
+    d.ds.open();
+    tdb.isql("delete from dokter where nama = 'A'; commit;");
+    const auto e = errorOf([&] { d.ds.remove(); });
+    QVERIFY2(e, "deleting a row gone meanwhile looked like a delete");
+    QVERIFY2(e->message().contains("sudah tidak ada"), qPrintable(e->message()));
+    QCOMPARE(names(d.ds), (QStringList{"B", "C"}));
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

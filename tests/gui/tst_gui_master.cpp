@@ -4,7 +4,9 @@
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
+#include <functional>
 #include <QtTest>
 
 namespace {
@@ -35,6 +37,7 @@ struct ViewGeometry {
     // The first cell of the first data row, below the search box (24 px) and the header
     // (20 px), half a row (10 px) down.
     QPoint firstCell() const { return {3 + 3 + 70 + 3 + 4 + 40 + 30, menuBar + 3 + 3 + 70 + 3 + 1 + 24 + 20 + 10}; }
+    QPoint searchBox() const { return {3 + 3 + 70 + 3 + 4 + 40 + 30, menuBar + 3 + 3 + 70 + 3 + 1 + 12}; }
     QPoint closeButton() const { return {3 + 3 + 35, height - 3 - 3 - 3 - 35}; }
 };
 
@@ -50,6 +53,18 @@ ViewGeometry geometryOf(const GuiHarness &gui, const QString &window)
     }
     g.menuBar = 18;
     return g;
+}
+
+// Polls until the condition holds or the deadline passes; whether it held.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(200);
+    }
+    return condition();
 }
 
 void click(const GuiHarness &gui, const QString &window, QPoint at)
@@ -111,7 +126,49 @@ private slots:
         QVERIFY2(gui.quitAndWait(window, program), "the close button did not bring back the home view");
         QCOMPARE(db.scalar("select count(*) from dokter"), QString("2"));
     }
+
+    void filteredDeleteReachesNoHiddenRow();
 };
+
+// A search that shows no clinic unit, then Delete on the navigator and Ctrl+Delete in the
+// grid: with no row shown there is nothing to delete, and the hidden row the cursor was on
+// stays. A unit inserted afterwards is the proof that the clicks and keys were handled.
+void GuiMasterTest::filteredDeleteReachesNoHiddenRow()
+{
+    TestDatabase db({Seed, "sql:insert into m_poli (id_poli, poli) values (0, 'Gigi');\n"
+                           "insert into m_poli (id_poli, poli) values (0, 'Mata');\ncommit;\n"});
+    GuiHarness gui(db);
+    QProcess *program = gui.startProgram();
+    const QString window = gui.signIn("ani", "rahasia", "Tab");
+    QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+    gui.sendToPipe("5");
+    QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("m_poli", Qt::CaseInsensitive); }),
+             "the clinic units view did not read its rows");
+    const ViewGeometry g = geometryOf(gui, window);
+    QVERIFY(g.width > 0 && g.height > 0);
+
+    click(gui, window, g.firstCell());
+    click(gui, window, g.searchBox());
+    gui.typeText(window, "tidak ada");
+    // The clinic units navigator shows Insert, Delete, Edit, Post, Cancel, Refresh.
+    click(gui, window, g.navigatorButton(1, 6));
+    gui.key(window, "Return"); // would answer a question, had one been asked
+    click(gui, window, g.firstCell());
+    gui.key(window, "ctrl+Delete");
+    gui.key(window, "Return");
+    gui.screenshot("filtered-delete.png");
+
+    click(gui, window, g.navigatorButton(0, 6));
+    click(gui, window, g.firstCell());
+    gui.typeText(window, "Kulit");
+    gui.key(window, "Tab");
+    click(gui, window, g.navigatorButton(3, 6));
+    QVERIFY2(waitUntil([&] { return db.scalar("select count(*) from m_poli where poli = 'Kulit'") == "1"; }),
+             "the unit typed after the refused deletes was not stored");
+    QCOMPARE(db.scalar("select count(*) from m_poli where poli in ('Umum', 'Gigi', 'Mata')"), QString("3"));
+    gui.sendToPipe("0");
+    QVERIFY(gui.quitAndWait(window, program));
+}
 
 QTEST_GUILESS_MAIN(GuiMasterTest)
 #include "tst_gui_master.moc"

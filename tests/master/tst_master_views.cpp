@@ -146,9 +146,10 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("key");
-        QTest::newRow("users") << 2 << Users << "employees" << "NAMA" << "NAMA";
-        QTest::newRow("doctors") << 4 << Doctors << "dokter" << "NAMA" << "NAMA";
-        QTest::newRow("clinic units") << 5 << Units << "m_poli" << "POLI" << "ID_POLI";
+        QTest::addColumn<bool>("updatable"); // whether the update statement writes the field
+        QTest::newRow("users") << 2 << Users << "employees" << "NAMA" << "NAMA" << true;
+        QTest::newRow("doctors") << 4 << Doctors << "dokter" << "NAMA" << "NAMA" << false;
+        QTest::newRow("clinic units") << 5 << Units << "m_poli" << "POLI" << "ID_POLI" << true;
     }
 
     void navigatorMainPath()
@@ -158,6 +159,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, field);
         QFETCH(QString, key);
+        QFETCH(bool, updatable);
         ShellFixture f({seed});
         ViewDriver v(number);
         const auto count = [&](const QString &value) {
@@ -175,7 +177,8 @@ private slots:
         QVERIFY2(v.inEditMode(), "Post does not end edit mode");
 
         v.press(Nav::Edit);
-        QVERIFY(v.type(field, "Diubah"));
+        // A field the update does not write cannot be typed into: the text would be lost.
+        QCOMPARE(v.type(field, "Diubah"), updatable);
         v.press(Nav::Cancel);
         QCOMPARE(count("Diubah"), QString("0"));
         QCOMPARE(v.current(field), QString("Baru"));
@@ -261,7 +264,7 @@ private slots:
     }
 
     // The key column is not written by an update: the row keeps its stored key.
-    void renamedKeyIsNotStored_data()
+    void keyIsReadOnlyWhileEditing_data()
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("seed");
@@ -275,7 +278,7 @@ private slots:
                                        << "select id_puskesmas from puskesmas where nama = '909'";
     }
 
-    void renamedKeyIsNotStored()
+    void keyIsReadOnlyWhileEditing()
     {
         QFETCH(int, number);
         QFETCH(QString, seed);
@@ -287,7 +290,7 @@ private slots:
         ViewDriver v(number);
         const QString oldKey = v.current(key);
         v.press(Nav::Edit);
-        QVERIFY(v.type(key, newKey));
+        QVERIFY2(!v.type(key, newKey), "the update statement does not write the key");
         QVERIFY(v.type(other, "909"));
         v.press(Nav::Post);
         QVERIFY(v.errors().isEmpty());
@@ -354,9 +357,9 @@ private slots:
         QVERIFY(v.errors().isEmpty());
     }
 
-    // A new clinic unit posted by moving to another row keeps the empty key it was typed
-    // with until a refresh; editing it before then must be refused aloud, not lost quietly.
-    void newRowPostedByMovingAwayIsNotEditedSilently()
+    // A new clinic unit posted by moving to another row learns the key the database gave
+    // it at once: an edit right after, before any Refresh, reaches the stored row.
+    void newRowPostedByMovingAwayKnowsItsKey()
     {
         ShellFixture f({Units});
         ViewDriver v(5);
@@ -369,24 +372,114 @@ private slots:
         const int fresh = v.ds().currentRow();
         rows->setCurrentIndex(rows->model()->index(fresh == 0 ? 1 : 0, 0)); // moving away posts it
         QCOMPARE(count("Gigi"), QString("1"));
-        rows->setCurrentIndex(rows->model()->index(fresh, 0));
-        v.press(Nav::Edit);
-        QVERIFY(v.type("POLI", "Gigi Anak"));
-        v.press(Nav::Post);
-        QCOMPARE(v.errors().size(), 1);
-        QVERIFY2(v.errors().first().contains("not saved"), qPrintable(v.errors().first()));
-        QCOMPARE(v.current("POLI"), QString("Gigi Anak")); // what was typed is still there
-
-        v.press(Nav::Cancel);
-        v.press(Nav::Refresh);
         QVERIFY(v.ds().locate("POLI", "Gigi"));
-        QVERIFY(!v.current("ID_POLI").isEmpty());
+        QCOMPARE(v.current("ID_POLI"), f.db.scalar("select id_poli from m_poli where poli = 'Gigi'"));
         v.press(Nav::Edit);
         QVERIFY(v.type("POLI", "Gigi Anak"));
         v.press(Nav::Post);
+        QVERIFY2(v.errors().isEmpty(), qPrintable(v.errors().join('\n')));
         QCOMPARE(count("Gigi Anak"), QString("1"));
         QCOMPARE(count("Gigi"), QString("0"));
+    }
+
+    // However the new user's row is posted, its key is known at once: the delete right
+    // after reaches the stored row, so the deleted user can no longer sign in.
+    void newUserSavedByEachRouteCanBeDeleted_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::newRow("Post") << int(Nav::Post);
+        QTest::newRow("Next") << int(Nav::Next);
+        QTest::newRow("First") << int(Nav::First);
+        QTest::newRow("Insert again") << int(Nav::Insert);
+    }
+
+    void newUserSavedByEachRouteCanBeDeleted()
+    {
+        QFETCH(int, route);
+        ShellFixture f({Users});
+        ViewDriver v(2);
+        v.ds().next(); // a new row in the middle, so that every route moves away from it
+        v.press(Nav::Insert);
+        QVERIFY(v.type("NAMA", "dewi"));
+        QVERIFY(v.type("PASSWD", "rahasia"));
+        v.press(Nav::Button(route));
+        v.press(Nav::Cancel); // drops the second new row of "Insert again"
+        const auto signsIn = [&] {
+            return f.db.scalar("select count(*) from employees where nama = 'dewi' and passwd = 'rahasia'");
+        };
+        QCOMPARE(signsIn(), QString("1"));
+        QVERIFY(v.ds().locate("NAMA", "dewi"));
+        QCOMPARE(v.current("KODE"), f.db.scalar("select kode from employees where nama = 'dewi'"));
+        v.answerDelete(true);
+        v.press(Nav::Delete);
+        QVERIFY2(v.errors().isEmpty(), qPrintable(v.errors().join('\n')));
+        QCOMPARE(signsIn(), QString("0"));
+        QCOMPARE(v.ds().rowCount(), 3);
+    }
+
+    // A fresh installation has no health-centre record and the view no Insert button:
+    // Edit on the empty table starts the record.
+    void firstHealthCentreRecordCanBeMade()
+    {
+        ShellFixture f(QStringList{});
+        ViewDriver v(3);
+        QVERIFY(v.ds().isEmpty());
+        QVERIFY(v.view().nav1->button(Nav::Edit)->isEnabled());
+        v.press(Nav::Edit);
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Insert);
+        QVERIFY(v.type("ID_PUSKESMAS", 1));
+        QVERIFY(v.type("NAMA", "Puskesmas Baru"));
+        v.press(Nav::Post);
+        QVERIFY2(v.errors().isEmpty(), qPrintable(v.errors().join('\n')));
+        QCOMPARE(f.db.scalar("select nama from puskesmas where id_puskesmas = 1"), QString("Puskesmas Baru"));
+    }
+
+    // Characters the database cannot hold are refused before the post, naming the field,
+    // and nothing is stored; the typed text stays for the user to correct.
+    void textOutsideTheCodePageIsRefused_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("doctor") << 4 << Doctors << "NAMA" << "dokter";
+        QTest::newRow("clinic unit") << 5 << Units << "POLI" << "m_poli";
+        QTest::newRow("user") << 2 << Users << "NAMA" << "employees";
+    }
+
+    void textOutsideTheCodePageIsRefused()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, seed);
+        QFETCH(QString, field);
+        QFETCH(QString, table);
+        ShellFixture f({seed});
+        ViewDriver v(number);
+        const QString name = QStringLiteral("dr. \u738B\u533B\u751F \U0001F600");
+        v.press(Nav::Insert);
+        QVERIFY(v.type(field, name));
+        v.press(Nav::Post);
         QCOMPARE(v.errors().size(), 1);
+        QVERIFY2(v.errors().first().contains(field) && v.errors().first().contains(QStringLiteral("\u738B")),
+                 qPrintable(v.errors().first()));
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Insert);
+        QCOMPARE(v.current(field), name);
+        QCOMPARE(f.db.scalar("select count(*) from " + table), QString("3"));
+    }
+
+    // A database with a column the module's statements do not name: the grid shows it,
+    // but typing there is refused, as nothing would store it.
+    void columnNoStatementWritesIsReadOnly()
+    {
+        ShellFixture f({Doctors, "sql:alter table dokter add catatan varchar(20);\ncommit;\n"});
+        ViewDriver v(4);
+        QVERIFY(v.ds().fieldIndex("CATATAN") >= 0);
+        v.press(Nav::Edit);
+        QVERIFY(!v.type("CATATAN", "hilang"));
+        QVERIFY(v.type("NIP", "909"));
+        v.press(Nav::Insert);
+        QVERIFY(!v.type("CATATAN", "hilang"));
+        QVERIFY(v.errors().isEmpty());
     }
 
     void newUserSharingANameIsTheRowThatIsEdited()

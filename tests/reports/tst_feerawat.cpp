@@ -379,6 +379,29 @@ private slots:
                  0);
     }
 
+    // Days whose fees end in .5 after the server's exact sum: each row is rounded once, to
+    // whole rupiah, and the printed total is the sum of the printed rows (a total added up
+    // in doubles from the unrounded days came to 99,999,999,996 under rows of 12,500,000,000).
+    void printedRowsAndTotalAgree()
+    {
+        QString sales = "sql:";
+        for (int day = 1; day <= 8; ++day)
+            for (const char *kode : {"'X'", "'Y'"})
+                sales += QString("insert into jual (jual_kode, tanggal, tahun, bulan, fee_rawat) "
+                                 "values (%1, '2025-01-%2', 2025, 1, 6249999999.75);\n")
+                             .arg(kode)
+                             .arg(day, 2, 10, QChar('0'));
+        FeeFixture f({sales + "commit;\n"});
+        QTemporaryDir dir;
+        Form1_frx->openPeriod({"Apotek Uji", "Jl. Uji No. 2", 2025, 1});
+        const QString path = dir.filePath("januari.pdf");
+        const auto result = Form1_frx->renderFeeReportToPdf(path);
+        QVERIFY2(result.written && result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+        const QString page = pdfPagesText(path).value(0);
+        QCOMPARE(page.count(QRegularExpression("\\s2\\s+12,500,000,000\\b")), 8);
+        QVERIFY2(page.contains(QRegularExpression("Total\\s+16\\s+100,000,000,000\\b")), qPrintable(page));
+    }
+
     void emptyMonthStatementHasFrameOnly()
     {
         FeeFixture f;

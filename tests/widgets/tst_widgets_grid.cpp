@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using widgets::ColumnKind;
@@ -59,6 +60,10 @@ private slots:
     void ctrlDeleteAsks();
     void leavingTheGridCancelsUntouchedNewRow_data();
     void leavingTheGridCancelsUntouchedNewRow();
+    void cursorStaysOnAShownRow_data();
+    void cursorStaysOnAShownRow();
+    void searchShowingNoRowDisablesRowActions();
+    void navigatorMovesAmongShownRows();
 
 private:
     // Builds the fixture: a test database with the given rows, the table, and a shown
@@ -421,6 +426,110 @@ void TestGrid::leavingTheGridCancelsUntouchedNewRow()
     elsewhere_->setFocus(Qt::TabFocusReason);
     QCOMPARE(table_->ds.state(), typed ? fb::DataSet::State::Insert : fb::DataSet::State::Browse);
     QCOMPARE(grid_->model()->rowCount(), typed ? 4 : 3);
+}
+
+namespace {
+
+const char *fiveDoctors()
+{
+    return "sql:insert into dokter values ('Andi', '101', 'Umum'); insert into dokter values ('Budi', '102', 'Gigi');"
+           " insert into dokter values ('Citra', '103', 'Anak'); insert into dokter values ('Dedi', '104', 'umum');"
+           " insert into dokter values ('Eko', '105', 'Umum');";
+}
+
+} // namespace
+
+// Each way the dataset's cursor can land on a row the search hides: the cursor goes to
+// the nearest shown row, so a Delete or Edit reaches only what the user sees.
+void TestGrid::cursorStaysOnAShownRow_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("search hides the row") << "gigi" << "" << "Budi" << "5";
+    QTest::newRow("delete moves to a hidden row") << "umum" << "delete" << "Dedi" << "4";
+    QTest::newRow("reopen starts on a hidden row") << "gigi" << "reopen" << "Budi" << "5";
+    QTest::newRow("delete of the last shown row") << "anak" << "delete" << "" << "4";
+}
+
+void TestGrid::cursorStaysOnAShownRow()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, action);
+    QFETCH(QString, current);
+    QFETCH(QString, stored);
+    setUp(fiveDoctors());
+    grid_->setSearchPanelVisible(true);
+    QTest::keyClicks(grid_->searchBox(), search);
+    if (action == "delete") {
+        grid_->setDeleteConfirmation([] { return true; });
+        QVERIFY(grid_->deleteCurrentRecord());
+    } else if (action == "reopen") {
+        conn_->db.close();
+        table_->ds.open();
+    }
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(tdb_->scalar("select count(*) from dokter"), stored);
+    const int shownRow = grid_->model()->modelRow(table_->ds.currentRow());
+    if (current.isEmpty()) {
+        QCOMPARE(grid_->model()->rowCount(), 0);
+        QVERIFY(!grid_->view()->currentIndex().isValid());
+    } else {
+        QCOMPARE(table_->ds.fieldText("NAMA"), current);
+        QVERIFY(shownRow >= 0);
+        QCOMPARE(grid_->view()->currentIndex().row(), shownRow);
+    }
+}
+
+// A search that finds nothing leaves nothing to act on: Delete and Edit are disabled, and
+// Ctrl+Delete neither asks nor deletes the hidden row the cursor still stands on.
+void TestGrid::searchShowingNoRowDisablesRowActions()
+{
+    using widgets::DBNavigator;
+    setUp(threeDoctors());
+    DBNavigator nav;
+    nav.setDataSource(&table_->source);
+    grid_->setSearchPanelVisible(true);
+    QVERIFY(nav.button(DBNavigator::Delete)->isEnabled());
+    QTest::keyClicks(grid_->searchBox(), "tidak ada");
+    for (auto button : {DBNavigator::Delete, DBNavigator::Edit, DBNavigator::First, DBNavigator::Next})
+        QVERIFY2(!nav.button(button)->isEnabled(), qPrintable(DBNavigator::hint(button)));
+    QVERIFY(nav.button(DBNavigator::Insert)->isEnabled());
+    int asked = 0;
+    grid_->setDeleteConfirmation([&] {
+        ++asked;
+        return true;
+    });
+    QTest::keyClick(grid_->view(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    QCOMPARE(tdb_->scalar("select count(*) from dokter"), QString("3"));
+    grid_->searchBox()->clear();
+    QVERIFY(nav.button(DBNavigator::Delete)->isEnabled());
+    QVERIFY(nav.button(DBNavigator::Edit)->isEnabled());
+}
+
+void TestGrid::navigatorMovesAmongShownRows()
+{
+    using widgets::DBNavigator;
+    setUp(fiveDoctors());
+    DBNavigator nav;
+    nav.setDataSource(&table_->source);
+    grid_->setSearchPanelVisible(true);
+    QTest::keyClicks(grid_->searchBox(), "umum"); // Andi, Dedi, Eko
+    const auto at = [&] { return table_->ds.fieldText("NAMA"); };
+    QCOMPARE(at(), QString("Andi"));
+    QVERIFY(!nav.button(DBNavigator::Prior)->isEnabled());
+    const QList<QPair<DBNavigator::Button, QString>> steps{
+        {DBNavigator::Next, "Dedi"}, {DBNavigator::Next, "Eko"},  {DBNavigator::Prior, "Dedi"},
+        {DBNavigator::First, "Andi"}, {DBNavigator::Last, "Eko"},
+    };
+    for (const auto &[button, name] : steps) {
+        nav.press(button);
+        QCOMPARE(at(), name);
+    }
+    QVERIFY(!nav.button(DBNavigator::Next)->isEnabled());
+    QVERIFY(!nav.button(DBNavigator::Last)->isEnabled());
 }
 
 QTEST_MAIN(TestGrid)

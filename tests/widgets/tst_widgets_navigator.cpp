@@ -92,7 +92,7 @@ void TestNavigator::enablingFollowsState_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("mask"); // First Prior Next Last Insert Delete Edit Post Cancel Refresh
     QTest::newRow("closed") << "closed" << "0000000000";
-    QTest::newRow("browse, empty table") << "empty" << "0000100001";
+    QTest::newRow("browse, empty table") << "empty" << "0000101001"; // Edit starts the first record
     QTest::newRow("browse, first row") << "first" << "0011111001";
     QTest::newRow("browse, middle row") << "middle" << "1111111001";
     QTest::newRow("browse, last row") << "last" << "1100111001";

@@ -35,7 +35,7 @@ QString required(const QCommandLineParser &parser, const QString &option)
 // The program reads every value as windows-1252 text, so a value must be made of it.
 void checkAnsi(const QString &what, const QString &value)
 {
-    if (windows1252::decode(windows1252::encode(value)) != value)
+    if (!windows1252::fits(value))
         throw std::runtime_error(
             QStringLiteral("the %1 holds characters outside windows-1252").arg(what).toStdString());
 }
