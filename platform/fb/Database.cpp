@@ -103,7 +103,7 @@ void Database::open()
     LoginPrompt *prompt = loginPrompt_ ? loginPrompt_ : defaultLoginPrompt;
     if (prompt && params_.password.isEmpty()) {
         if (!askLogin(prompt, params_))
-            throw Error(Error::Kind::ConnectFailed, "Database login cancelled: " + params_.databaseName);
+            throw Error(Error::Kind::ConnectFailed, "Login database dibatalkan: " + params_.databaseName);
         d_->attach(params_);
         return;
     }
@@ -122,7 +122,7 @@ void Database::ensureConnected()
     if (isConnected())
         return;
     if (!connectOnUse_)
-        throw Error(Error::Kind::General, "Database not connected: " + params_.databaseName);
+        throw Error(Error::Kind::General, "Database tidak tersambung: " + params_.databaseName);
     open();
 }
 

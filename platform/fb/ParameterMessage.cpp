@@ -48,7 +48,7 @@ Encoded asText(const QVariant &v)
     Encoded e;
     e.text = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toClientText(textOf(v));
     if (e.text.size() > maxVarcharBytes)
-        throw Error(Error::Kind::General, QString("Parameter value too long (%1 bytes)").arg(e.text.size()));
+        throw Error(Error::Kind::General, QString("Nilai parameter terlalu panjang (%1 byte)").arg(e.text.size()));
     e.type = SQL_VARYING;
     e.length = unsigned(std::max<qsizetype>(e.text.size(), 1));
     return e;

@@ -106,7 +106,7 @@ QVariant Query::fieldValue(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw Error(Error::Kind::General, QString("Field \"%1\" not found in: %2").arg(name, sql_.simplified()));
+        throw Error(Error::Kind::General, QString("Kolom \"%1\" tidak ada di: %2").arg(name, sql_.simplified()));
     return value(0, index);
 }
 

@@ -164,7 +164,7 @@ void GuiMasterTest::filteredDeleteReachesNoHiddenRow()
     gui.key(window, "Tab");
     click(gui, window, g.navigatorButton(3, 6));
     QVERIFY2(waitUntil([&] { return db.scalar("select count(*) from m_poli where poli = 'Kulit'") == "1"; }),
-             "the unit typed after the refused deletes was not stored");
+             "the unit typed afterwards was not stored: a delete question left open blocks the view");
     QCOMPARE(db.scalar("select count(*) from m_poli where poli in ('Umum', 'Gigi', 'Mata')"), QString("3"));
     gui.sendToPipe("0");
     QVERIFY(gui.quitAndWait(window, program));

@@ -19,6 +19,10 @@ class TestStorage : public QObject {
     Q_OBJECT
 private slots:
     void everyWindows1252CodeSurvives();
+    void firstUnmappableCharacter_data();
+    void firstUnmappableCharacter();
+    void loadBoundsRejectDeepAndLargeFiles_data();
+    void loadBoundsRejectDeepAndLargeFiles();
     void savedFileHasTheHouseLayout();
     void valuesSurviveSaveAndLoad_data();
     void valuesSurviveSaveAndLoad();
@@ -48,6 +52,65 @@ void TestStorage::everyWindows1252CodeSurvives()
     QCOMPARE(text.at(0x80), QChar(0x20AC)); // euro sign
     QCOMPARE(windows1252::encode(text), all);
     QCOMPARE(windows1252::encode(QStringLiteral("a\u03B1b")), QByteArray("a?b"));
+}
+
+void TestStorage::firstUnmappableCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position"); // -1: fits
+    QTest::addColumn<QString>("character");
+    QTest::newRow("ASCII") << QStringLiteral("dr. Andi") << -1 << QString();
+    QTest::newRow("code page letters") << QStringLiteral("Jos\u00E9 \u20AC \u0152") << -1 << QString();
+    QTest::newRow("undefined codes map to themselves") << QStringLiteral("\u0081\u008D") << -1 << QString();
+    QTest::newRow("Chinese") << QStringLiteral("dr. \u738B\u533B\u751F") << 4 << QStringLiteral("\u738B");
+    QTest::newRow("Polish") << QStringLiteral("has\u0142o") << 3 << QStringLiteral("\u0142");
+    QTest::newRow("emoji is one character") << QStringLiteral("a \U0001F600") << 2 << QStringLiteral("\U0001F600");
+}
+
+// The one conversion the database and the files share: what does not fit is found, and
+// it is exactly what encoding would replace.
+void TestStorage::firstUnmappableCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, character);
+    const auto at = windows1252::firstUnmappable(text);
+    QCOMPARE(at ? int(*at) : -1, position);
+    QCOMPARE(windows1252::fits(text), position < 0);
+    QCOMPARE(windows1252::decode(windows1252::encode(text)) == text, position < 0);
+    if (at)
+        QCOMPARE(windows1252::characterAt(text, *at), character);
+}
+
+void TestStorage::loadBoundsRejectDeepAndLargeFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("within both") << QByteArray("<Configuration><a><b>x</b></a></Configuration>") << true;
+    QTest::newRow("one level too deep") << QByteArray("<Configuration><a><b><c/></b></a></Configuration>") << false;
+    QTest::newRow("one byte too large") << "<Configuration>" + QByteArray(70, 'x') + "</Configuration>" << false;
+}
+
+void TestStorage::loadBoundsRejectDeepAndLargeFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("store.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    XmlFileStorage storage;
+    storage.setReadLimits(100, 3);
+    bool rejected = false;
+    try {
+        storage.load(path);
+    } catch (const XmlFileError &) {
+        rejected = true;
+    }
+    QCOMPARE(!rejected, accepted);
+    QCOMPARE(storage.document().children.isEmpty(), !accepted);
 }
 
 void TestStorage::savedFileHasTheHouseLayout()

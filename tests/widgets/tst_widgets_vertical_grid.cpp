@@ -179,7 +179,11 @@ void TestVerticalGrid::closedDataSetShowsNothing()
     table_->ds.open();
     QCOMPARE(grid_->recordModel()->rowCount(), 7);
     QCOMPARE(row("NAMA").data().toString(), QString("Sehat"));
-    QVERIFY(grid_->indexWidget(grid_->currentIndex())); // the editor opens again
+    // The first row is the key, which the update does not write: no editor there.
+    QCOMPARE(grid_->currentIndex(), row("ID_PUSKESMAS"));
+    QVERIFY(!grid_->indexWidget(grid_->currentIndex()));
+    grid_->setCurrentIndex(row("NAMA"));
+    QVERIFY(grid_->indexWidget(row("NAMA"))); // the editor opens again
 }
 
 QTEST_MAIN(TestVerticalGrid)
