@@ -482,6 +482,21 @@ private slots:
         QVERIFY(v.errors().isEmpty());
     }
 
+    // The view learns of the lost connection through a failing Refresh; opened again it
+    // shows the database as it is now, with a doctor another workstation added meanwhile.
+    void reopenAfterALostConnectionShowsRowsAddedMeanwhile()
+    {
+        ShellFixture f({Doctors});
+        ViewDriver v(4);
+        f.db.isql("delete from mon$attachments where mon$attachment_id <> current_connection; commit;");
+        v.press(Nav::Refresh);
+        QCOMPARE(v.errors().size(), 1);
+        f.db.isql("insert into dokter values ('Dewi', '104', 'Mata'); commit;");
+        v.reopen();
+        QCOMPARE(v.ds().rowCount(), 4);
+        QVERIFY(v.ds().locate("NAMA", "Dewi"));
+    }
+
     void newUserSharingANameIsTheRowThatIsEdited()
     {
         ShellFixture f({Users});
