@@ -1,6 +1,8 @@
 #include "feerawatu.h"
 
+#include "FeeChartView.h"
 #include "FeeGridModel.h"
+#include "MonthlyFeeSums.h"
 #include "GridColumnLayout.h"
 #include "Instances.h"
 #include "dmlaporan.h"
@@ -13,6 +15,7 @@
 #include "guard/Guard.h"
 #include "messaging/TcpMessagingClient.h"
 #include "storage/FormStorage.h"
+#include "widgets/GridExport.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -175,12 +178,19 @@ QWidget *TForm1_feeRawat::buildMainArea()
     grid1->horizontalHeader()->setSectionsMovable(true);
     grid1->verticalHeader()->setVisible(true);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
+    widgets::installCsvExport(
+        grid1, [] { return widgets::exportTableOf(*Form1_frx->qfeerawat, {"TANGGAL", "JML", "NILAI_FEE"}); },
+        [this] {
+            return QStringLiteral("fee-rawat-%1-%2").arg(JvSpinEdit1->value()).arg(selectedMonth(), 2, 10, QLatin1Char('0'));
+        });
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
     layout->addWidget(grid1, 1);
+    chartFee = new FeeChartView(area);
+    layout->addWidget(chartFee, 1);
     return area;
 }
 
@@ -236,8 +246,19 @@ void TForm1_feeRawat::openPeriodData()
                            selectedMonth()});
 }
 
+void TForm1_feeRawat::refreshChart()
+{
+    try {
+        chartFee->showMonths(
+            monthlyFeeSums(Form1_frx->db1, Form1_frx->transaksi1, JvSpinEdit1->value(), selectedMonth()));
+    } catch (const std::exception &e) {
+        chartFee->showFailure(guard::messageOf(e));
+    }
+}
+
 void TForm1_feeRawat::bukaData()
 {
+    refreshChart();
     openPeriodData();
     siap = true;
 }
