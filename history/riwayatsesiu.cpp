@@ -159,7 +159,8 @@ QWidget *TForm1_riwayatSesi::buildGrids()
                              column("LOG_KODE", "Kode", false)});
     gridJumlah = readOnlyGrid(area, "gridJumlah", "jumlah-sesi", dsJumlah_,
                               {column("PEMAKAI", "Pemakai"), column("JUMLAH", "Jumlah sesi")});
-    gridJumlah->setMaximumWidth(280);
+    gridJumlah->setMinimumWidth(250);
+    gridJumlah->setMaximumWidth(320);
     row->addWidget(gridSesi, 3);
     row->addWidget(gridJumlah, 1);
     return area;
