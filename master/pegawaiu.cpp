@@ -12,7 +12,7 @@
 #include <QFrame>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QLayout>
 
 using widgets::ColumnKind;
 using widgets::DBNavigator;
@@ -64,7 +64,8 @@ TForm1_pegawai::TForm1_pegawai(QWidget *owner)
     nav1->setFlat(true);
     btn_salinHak = new QPushButton(QStringLiteral("Salin hak akses\u2026"), panelUtama1);
     btn_salinHak->setObjectName("btn_salinHak");
-    static_cast<QVBoxLayout *>(panelUtama1->layout())->addWidget(btn_salinHak, 0, Qt::AlignLeft);
+    // In the title strip: the work area keeps the grid and its navigator at the bottom.
+    JvPanel2->layout()->addWidget(btn_salinHak);
     connect(btn_salinHak, &QPushButton::clicked, this, [this] { guard::guarded([&] { btn_salinHakClick(); }); });
     runCopyDialog = [](TFormSalinHak &dialog) { return dialog.exec() == QDialog::Accepted; };
 }

@@ -256,10 +256,17 @@ void TForm1_feeRawat::refreshChart()
     }
 }
 
+// The chart reads after the grid's reload, on the fresh connection that reload opens; a
+// failed reload still redraws the chart, so it never shows another period than the boxes.
 void TForm1_feeRawat::bukaData()
 {
+    try {
+        openPeriodData();
+    } catch (...) {
+        refreshChart();
+        throw;
+    }
     refreshChart();
-    openPeriodData();
     siap = true;
 }
 
