@@ -33,9 +33,11 @@ int saleCount()
     return ok && n > 0 ? n : 10000000;
 }
 
-QString fillScript(int sales)
+// Sales spread evenly over every day of six years, written in chunks of a million so that
+// no single isql run meets the test support's time limit.
+QString fillChunk(int from, int to)
 {
-    return QString("sql:set term ^; execute block as declare i integer = 0; declare d date; "
+    return QString("sql:set term ^; execute block as declare i integer = %4; declare d date; "
                    "declare days integer; begin days = datediff(day from date '%1-01-01' to date '%2-01-01'); "
                    "while (i < %3) do begin d = dateadd(day, mod(i, days), date '%1-01-01'); "
                    "insert into jual (jual_id, jual_kode, tanggal, tahun, bulan, fee_rawat) values (:i, "
@@ -43,7 +45,17 @@ QString fillScript(int sales)
                    "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end^ set term ;^ commit;")
         .arg(firstYear)
         .arg(firstYear + years)
-        .arg(sales);
+        .arg(to)
+        .arg(from);
+}
+
+QStringList fillScripts(int sales)
+{
+    constexpr int chunk = 1000000;
+    QStringList scripts;
+    for (int from = 0; from < sales; from += chunk)
+        scripts << fillChunk(from, std::min(sales, from + chunk));
+    return scripts;
 }
 
 // The baseline: the same statement with positional parameters, bound by hand, every row
@@ -136,7 +148,7 @@ int main(int argc, char **argv)
         const int sales = saleCount();
         QElapsedTimer fillTime;
         fillTime.start();
-        ShellFixture shell({fillScript(sales)});
+        ShellFixture shell(fillScripts(sales));
         std::printf("filled %d sales over %d years in %.1f s\n", sales, years, fillTime.elapsed() / 1000.0);
         PlainMonthlySums plain(shell.db);
         const MonthlyFeeRange range = monthlyFeeRange(benchYear, benchMonth);
