@@ -10,9 +10,10 @@
 
 namespace {
 
+// "11/26": short, so that twelve labels fit under the chart of a maximized window.
 QString monthLabel(const MonthlyFee &m)
 {
-    return QLocale().monthName(m.bulan, QLocale::ShortFormat) + QLatin1Char(' ') + QString::number(m.tahun % 100).rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("%1/%2").arg(m.bulan, 2, 10, QLatin1Char('0')).arg(m.tahun % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -22,7 +23,7 @@ FeeChartView::FeeChartView(QWidget *parent)
 {
     setObjectName("chartFee");
     setRenderHint(QPainter::Antialiasing);
-    setMinimumHeight(220);
+    setMinimumSize(260, 220);
     rebuild(QString());
 }
 
@@ -35,7 +36,7 @@ void FeeChartView::showMonths(const QList<MonthlyFee> &months)
         rebuild(QStringLiteral("Fee per bulan: pilih bulan yang ada"));
         return;
     }
-    rebuild(QStringLiteral("Fee per bulan, 12 bulan sampai %1 %2")
+    rebuild(QStringLiteral("Fee per bulan s.d. %1 %2")
                 .arg(QLocale().monthName(months.last().bulan))
                 .arg(months.last().tahun));
 }
@@ -51,6 +52,7 @@ void FeeChartView::rebuild(const QString &title)
 {
     auto *chart = new QChart;
     chart->setTitle(title);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setAlignment(Qt::AlignBottom);
     if (!months_.isEmpty()) {
         auto *current = new QBarSet(QStringLiteral("Bulan itu"));
@@ -74,7 +76,7 @@ void FeeChartView::rebuild(const QString &title)
         chart->addAxis(months, Qt::AlignBottom);
         series->attachAxis(months);
         auto *values = new QValueAxis;
-        values->setRange(0, highest > 0 ? highest * 1.1 : 1);
+        values->setRange(0, highest > 0 ? highest * 1.1 : 10);
         values->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(values, Qt::AlignLeft);
         series->attachAxis(values);

@@ -188,9 +188,13 @@ QWidget *TForm1_feeRawat::buildMainArea()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
-    layout->addWidget(grid1, 1);
+    // The chart beside the grid: the grid keeps its whole height for the days of the month.
     chartFee = new FeeChartView(area);
-    layout->addWidget(chartFee, 1);
+    auto *dataRow = new QHBoxLayout;
+    dataRow->setSpacing(3);
+    dataRow->addWidget(grid1, 1);
+    dataRow->addWidget(chartFee, 1);
+    layout->addLayout(dataRow, 1);
     return area;
 }
 
