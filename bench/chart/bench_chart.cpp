@@ -33,8 +33,8 @@ int saleCount()
     return ok && n > 0 ? n : 10000000;
 }
 
-// Sales spread evenly over every day of six years, written in chunks of a million so that
-// no single isql run meets the test support's time limit.
+// Sales spread evenly over every day of six years, written in chunks of half a million so
+// that no single isql run meets the test support's time limit (on a busy machine too).
 QString fillChunk(int from, int to)
 {
     return QString("sql:set term ^; execute block as declare i integer = %4; declare d date; "
@@ -51,10 +51,12 @@ QString fillChunk(int from, int to)
 
 QStringList fillScripts(int sales)
 {
-    constexpr int chunk = 1000000;
-    QStringList scripts;
+    constexpr int chunk = 500000;
+    // The period index is built once at the end instead of row by row.
+    QStringList scripts{"sql:alter index idx_jual_periode inactive; commit;"};
     for (int from = 0; from < sales; from += chunk)
         scripts << fillChunk(from, std::min(sales, from + chunk));
+    scripts << "sql:alter index idx_jual_periode active; commit;";
     return scripts;
 }
 
