@@ -51,9 +51,8 @@ std::optional<UserFlags> readUser(fb::Database &db, fb::Transaction &tr, int kod
 
 const QStringList &privilegeFlags()
 {
-    static const QStringList flags{"ADM",       "MASTER",    "BARANG",   "BOX",     "MANAJER",
-                                   "KASIR",     "REPORT",    "BELI",     "PEMBELIAN", "PENJUALAN",
-                                   "KEUANGAN",  "LAPORAN",   "SETTING"};
+    static const QStringList flags{"ADM",  "MASTER",    "BARANG",    "BOX",      "MANAJER", "KASIR",  "REPORT",
+                                   "BELI", "PEMBELIAN", "PENJUALAN", "KEUANGAN", "LAPORAN", "SETTING"};
     return flags;
 }
 
