@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "About.h"
+#include "CommandTable.h"
 #include "dmlaporan.h"
 #include "dmMaster.h"
 #include "dokteru.h"
@@ -12,6 +13,7 @@
 #include "masterpuskesmasu.h"
 #include "pegawaiu.h"
 #include "pembuka.h"
+#include "riwayatsesiu.h"
 #include "ubahpasswdu.h"
 #include "zqu.h"
 #include "zqu111.h"
@@ -54,6 +56,7 @@ void Program::registerViews()
     Form1_zq->setViewFactory(3, [](QWidget *owner) { return new TForm1_masterPuskesmas(owner); });
     Form1_zq->setViewFactory(4, [](QWidget *owner) { return new TForm1_dokter(owner); });
     Form1_zq->setViewFactory(5, [](QWidget *owner) { return new TForm1_masterPoli(owner); });
+    Form1_zq->setViewFactory(RiwayatSesiCommand, [](QWidget *owner) { return new TForm1_riwayatSesi(owner); });
 }
 
 int Program::run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute)

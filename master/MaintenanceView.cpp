@@ -33,6 +33,14 @@ QFrame *makePanel(QWidget *parent, const char *name)
     return panel;
 }
 
+// The view's title (" ->> Master Poli") as the base of an export's file name ("master-poli").
+QString exportNameOf(const QString &caption)
+{
+    QString name = caption;
+    name.remove(QStringLiteral("->>"));
+    return name.trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 // Database errors caught by the grid and the navigator go to the standard error report.
 void reportStandardError(const QString &message) { guard::showStandardError(message); }
 
@@ -139,6 +147,7 @@ widgets::DBGrid *MaintenanceView::makeGrid(const char *name, const widgets::Grid
     grid_->setColumns(columns);
     grid_->setDataSource(dataSource_);
     grid_->setSearchPanelVisible(searchPanel);
+    grid_->setExportName(exportNameOf(JvLabel2->text()));
     relocateKey_ = relocateKey;
     setEditMode(false);
     placeDataControl(grid_);
@@ -152,6 +161,7 @@ widgets::DBVerticalGrid *MaintenanceView::makeVerticalGrid(const char *name, con
     verticalGrid_->setErrorReporter(reportStandardError);
     verticalGrid_->setFields(fields);
     verticalGrid_->setDataSource(dataSource_);
+    verticalGrid_->setExportName(exportNameOf(JvLabel2->text()));
     setEditMode(true);
     placeDataControl(verticalGrid_);
     return verticalGrid_;

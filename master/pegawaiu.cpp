@@ -2,8 +2,17 @@
 
 #include "Instances.h"
 #include "dmMaster.h"
+#include "salinhaku.h"
+
+#include "fb/DataSet.h"
+#include "guard/Guard.h"
 
 #include "widgets/DBNavigator.h"
+
+#include <QFrame>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QLayout>
 
 using widgets::ColumnKind;
 using widgets::DBNavigator;
@@ -51,4 +60,28 @@ TForm1_pegawai::TForm1_pegawai(QWidget *owner)
     setObjectName("Form1_pegawai");
     grid1 = makeGrid("grid1", pegawaiColumns(), false, "nama");
     nav1->setFlat(true);
+    btn_salinHak = new QPushButton(QStringLiteral("Salin hak akses\u2026"), panelUtama1);
+    btn_salinHak->setObjectName("btn_salinHak");
+    // In the title strip: the work area keeps the grid and its navigator at the bottom.
+    JvPanel2->layout()->addWidget(btn_salinHak);
+    connect(btn_salinHak, &QPushButton::clicked, this, [this] { guard::guarded([&] { btn_salinHakClick(); }); });
+    runCopyDialog = [](TFormSalinHak &dialog) { return dialog.exec() == QDialog::Accepted; };
+}
+
+void TForm1_pegawai::btn_salinHakClick()
+{
+    fb::DataSet &ds = dataSet();
+    if (!ds.isOpen() || ds.isEmpty() || ds.state() != fb::DataSet::State::Browse) {
+        QMessageBox::information(this, QStringLiteral("Salin hak akses"),
+                                 QStringLiteral("Pilih pemakai yang tersimpan dulu (simpan atau batalkan "
+                                                "perubahan yang sedang dibuat)."));
+        return;
+    }
+    fb::Database &db = dataMaster->db1;
+    const UserFlags target = userFlags(db, ds.fieldValue("KODE").toInt());
+    TFormSalinHak dialog(target, otherUsers(db, target.kode), this);
+    if (!runCopyDialog(dialog) || !dialog.source())
+        return;
+    copyRights(db, dialog.source()->kode, target.kode, dialog.flagsToCopy());
+    ds.refresh();
 }

@@ -1,6 +1,8 @@
 #include "feerawatu.h"
 
+#include "FeeChartView.h"
 #include "FeeGridModel.h"
+#include "MonthlyFeeSums.h"
 #include "GridColumnLayout.h"
 #include "Instances.h"
 #include "dmlaporan.h"
@@ -13,6 +15,7 @@
 #include "guard/Guard.h"
 #include "messaging/TcpMessagingClient.h"
 #include "storage/FormStorage.h"
+#include "widgets/GridExport.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -175,12 +178,23 @@ QWidget *TForm1_feeRawat::buildMainArea()
     grid1->horizontalHeader()->setSectionsMovable(true);
     grid1->verticalHeader()->setVisible(true);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
+    widgets::installCsvExport(
+        grid1, [] { return widgets::exportTableOf(*Form1_frx->qfeerawat, {"TANGGAL", "JML", "NILAI_FEE"}); },
+        [this] {
+            return QStringLiteral("fee-rawat-%1-%2").arg(JvSpinEdit1->value()).arg(selectedMonth(), 2, 10, QLatin1Char('0'));
+        });
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
-    layout->addWidget(grid1, 1);
+    // The chart beside the grid: the grid keeps its whole height for the days of the month.
+    chartFee = new FeeChartView(area);
+    auto *dataRow = new QHBoxLayout;
+    dataRow->setSpacing(3);
+    dataRow->addWidget(grid1, 1);
+    dataRow->addWidget(chartFee, 1);
+    layout->addLayout(dataRow, 1);
     return area;
 }
 
@@ -236,9 +250,27 @@ void TForm1_feeRawat::openPeriodData()
                            selectedMonth()});
 }
 
+void TForm1_feeRawat::refreshChart()
+{
+    try {
+        chartFee->showMonths(
+            monthlyFeeSums(Form1_frx->db1, Form1_frx->transaksi1, JvSpinEdit1->value(), selectedMonth()));
+    } catch (const std::exception &e) {
+        chartFee->showFailure(guard::messageOf(e));
+    }
+}
+
+// The chart reads after the grid's reload, on the fresh connection that reload opens; a
+// failed reload still redraws the chart, so it never shows another period than the boxes.
 void TForm1_feeRawat::bukaData()
 {
-    openPeriodData();
+    try {
+        openPeriodData();
+    } catch (...) {
+        refreshChart();
+        throw;
+    }
+    refreshChart();
     siap = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class FeeChartView;
 class FeeGridModel;
 class FormStorage;
 class QComboBox;
@@ -37,6 +38,7 @@ public:
     QSpinBox *JvSpinEdit1 = nullptr;   // year
     QComboBox *JvComboBox1 = nullptr;  // month name
     QTableView *grid1 = nullptr;
+    FeeChartView *chartFee = nullptr; // the monthly sums of the year up to the chosen month
     QToolButton *btn_cetak = nullptr;
     QToolButton *btn_close = nullptr;
     messaging::TcpMessagingClient *ctcp = nullptr;
@@ -61,6 +63,9 @@ private:
     void isiPeriode();
     void bukaData();
     void openPeriodData(); // the reload without setting siap
+    // Reads the chart's monthly sums for the year and month boxes; a failure is said in
+    // the chart itself, never as a box on every keystroke.
+    void refreshChart();
 
     FeeGridModel *gridModel_ = nullptr;
 };

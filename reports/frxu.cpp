@@ -1,10 +1,12 @@
 #include "frxu.h"
 
 #include "FeeRawatReport.h"
+#include "FeeStatementCsv.h"
 #include "Instances.h"
 #include "kunciu.h"
 
 #include "fb/DataSet.h"
+#include "widgets/GridExport.h"
 
 #include <report/ErrorReport.h>
 
@@ -58,6 +60,11 @@ TForm1_frx::TForm1_frx(QObject *parent)
 {
     setObjectName("Form1_frx");
     frxReport1_feeRawat.setData(reportData());
+    frxReport1_feeRawat.addPreviewTool({"csvButton", QStringLiteral("Ekspor ke CSV\u2026"), [this](QWidget *preview) {
+                                            widgets::exportToCsv(preview, feeStatementTable(*qfeerawat),
+                                                                 feeStatementFileName(periodValue("TAHUN"),
+                                                                                      periodValue("BULAN")));
+                                        }});
     FormCreate();
 }
 
@@ -78,6 +85,11 @@ void TForm1_frx::openPeriod(const FeePeriod &period)
     qfeerawat->setParam("tahun", period.tahun);
     qfeerawat->setParam("bulan", period.bulan);
     qfeerawat->open();
+}
+
+int TForm1_frx::periodValue(const char *field) const
+{
+    return qrentangthbl->isOpen() && !qrentangthbl->isEmpty() ? qrentangthbl->fieldValue(field).toInt() : 0;
 }
 
 report::ReportData TForm1_frx::reportData() const

@@ -57,4 +57,6 @@ private:
     void FormCreate();
     // frxDB_feeRawat and frxDB1thbl: read from the datasets when the report is prepared.
     report::ReportData reportData() const;
+    // A field of the statement's heading row as a number; 0 while it is not open.
+    int periodValue(const char *field) const;
 };

@@ -16,6 +16,8 @@ TARVEN_PACKAGES=(
   xvfb x11vnc xdotool x11-apps imagemagick poppler-utils fonts-dejavu-core
   # The Debian package: its checker, and what it depends on beyond the libraries.
   lintian qt6-qpa-plugins fonts-crosextra-carlito
+  # The fee view's chart of the monthly sums.
+  qt6-charts-dev
 )
 
 log() { printf '[tarven] %s\n' "$*"; }

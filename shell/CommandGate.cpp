@@ -8,6 +8,7 @@ CommandGateDecision gateCommand(int number, bool signedIn, int masterPrivilege, 
         return {false, QStringLiteral("nobody has signed in yet")};
     switch (number) {
     case PemakaiCommand:
+    case RiwayatSesiCommand:
         if (settingPrivilege != 1)
             return {false, QStringLiteral("the signed-in user has no Setting privilege")};
         break;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<CommandAction, 40> actions{{
+constexpr std::array<CommandAction, 41> actions{{
     {"MasterRawat", "MasterData", "Master &Rawat Aplikasi", 1},
     {"Pemakai", "", "&Pemakai", 2},
     {"MasterPuskesmas", "MasterData", "&Puskesmas", 3},
@@ -45,6 +45,8 @@ constexpr std::array<CommandAction, 40> actions{{
     {"masterkelompok", "MasterData", "Master &Kelompok", 39},
     {"kelompokterlaris", "Laporan", "&Kelompok Terlaris", 40},
     {"bonusPoin", "Laporan", "&Bonus Poin", 41},
+    // Our own number, after the suite's 0 to 41.
+    {"RiwayatSesi", "", "&Riwayat Sesi", 42},
 }};
 
 } // namespace

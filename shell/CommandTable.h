@@ -23,6 +23,7 @@ enum CommandNumber : int {
     PuskesmasCommand = 3,
     DokterCommand = 4,
     PoliCommand = 5,
+    RiwayatSesiCommand = 42, // session history, outside the suite's numbers
 };
 
 // A pipe message converted to its command number: the whole message is the decimal text

@@ -11,6 +11,8 @@ void BandReport::showReport(bool clearLastReport, QWidget *parent)
         errors_.clear();
     }
     ReportPreview preview(layout_, data_, parent);
+    for (const PreviewTool &tool : previewTools_)
+        preview.addTool(tool.objectName, tool.text, [&preview, action = tool.action] { action(&preview); });
     preview.exec();
     pages_ += preview.pages();
     errors_ += preview.errors();

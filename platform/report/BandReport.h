@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace report {
@@ -26,6 +28,15 @@ public:
     // preparation are dropped first; without it the new pages follow them.
     void showReport(bool clearLastReport = true, QWidget *parent = nullptr);
 
+    // A button of the caller's own in the preview's tool bar; its action gets the preview
+    // as the parent for what it shows, and must not throw.
+    struct PreviewTool {
+        QString objectName;
+        QString text;
+        std::function<void(QWidget *preview)> action;
+    };
+    void addPreviewTool(PreviewTool tool) { previewTools_ << std::move(tool); }
+
     const QList<ReportPage> &preparedPages() const { return pages_; }
     const QStringList &errors() const { return errors_; }
     // Whether the preview has shown errors() to the user already.
@@ -37,6 +48,7 @@ private:
     QList<ReportPage> pages_;
     QStringList errors_;
     bool errorsShown_ = false;
+    QList<PreviewTool> previewTools_;
 };
 
 } // namespace report

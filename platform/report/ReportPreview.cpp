@@ -41,9 +41,9 @@ ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data,
                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 
     auto *main = new QVBoxLayout(this);
-    auto *tools = new QHBoxLayout;
-    buildToolBar(tools);
-    main->addLayout(tools);
+    tools_ = new QHBoxLayout;
+    buildToolBar(tools_);
+    main->addLayout(tools_);
 
     auto *body = new QHBoxLayout;
     outline_ = new QListWidget(this);
@@ -72,6 +72,20 @@ ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data,
 }
 
 ReportPreview::~ReportPreview() = default;
+
+QToolButton *ReportPreview::addTool(const QString &objectName, const QString &text, std::function<void()> action)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setToolTip(text);
+    connect(button, &QToolButton::clicked, this, std::move(action));
+    // Beside the other ways out of the preview, after Save as PDF.
+    const int pdfAt = tools_->indexOf(findChild<QToolButton *>(QStringLiteral("pdfButton")));
+    tools_->insertWidget(pdfAt + 1, button);
+    return button;
+}
 
 QToolButton *ReportPreview::addTool(QLayout *layout, const QString &objectName, const QString &text,
                                     void (ReportPreview::*slot)())

@@ -6,8 +6,10 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QScrollArea;
@@ -43,6 +45,9 @@ public:
     void prepareRemainingPages();
     int currentPage() const { return current_; }  // from 0; -1 while no page has arrived
     double zoom() const;
+    // A tool of the caller's own, placed after Save as PDF. The action reports its own
+    // errors (it runs inside Qt's event handling, where nothing may be thrown).
+    QToolButton *addTool(const QString &objectName, const QString &text, std::function<void()> action);
 
 public slots:
     void showPage(int index);
@@ -93,6 +98,7 @@ private:
     QSpinBox *pageBox_ = nullptr;
     QLabel *pageCountLabel_ = nullptr;
     QLabel *zoomLabel_ = nullptr;
+    QHBoxLayout *tools_ = nullptr;
 };
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "CellDelegate.h"
 #include "DataSetTableModel.h"
 #include "DataSource.h"
+#include "GridExport.h"
 #include "GridTableView.h"
 #include "fb/DataSet.h"
 
@@ -42,6 +43,7 @@ DBGrid::DBGrid(QWidget *parent)
             model_->beginEdit(index);
     });
     makeModel();
+    installCsvExport(view_, [this] { return exportTableOf(*model_); }, [this] { return exportName_; });
 }
 
 void DBGrid::setDataSource(DataSource *source)

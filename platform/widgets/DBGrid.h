@@ -40,6 +40,8 @@ public:
 
     void setDeleteConfirmation(DeleteConfirmation confirm) { confirmDelete_ = std::move(confirm); }
     void setErrorReporter(ErrorReporter report);
+    // The base of the file name "Ekspor ke CSV…" (context menu, Ctrl+E) suggests.
+    void setExportName(const QString &name) { exportName_ = name; }
 
     QLineEdit *searchBox() const { return searchBox_; }
     GridTableView *view() const { return view_; }
@@ -70,6 +72,7 @@ private:
     bool following_ = false; // set while the view is moved to the dataset's cursor
     DeleteConfirmation confirmDelete_;
     ErrorReporter report_;
+    QString exportName_;
 };
 
 } // namespace widgets

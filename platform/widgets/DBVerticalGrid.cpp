@@ -2,6 +2,7 @@
 
 #include "CellDelegate.h"
 #include "DataSource.h"
+#include "GridExport.h"
 #include "RecordModel.h"
 
 #include <QHeaderView>
@@ -30,6 +31,14 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     });
     makeModel();
     setEditing(editing_);
+    // One record is shown, but the export takes every record of the dataset.
+    installCsvExport(
+        this,
+        [this] {
+            const fb::DataSet *ds = source_ ? source_->dataSet() : nullptr;
+            return ds ? exportTableOf(*ds, shownColumns(ds, fields_)) : ExportTable{};
+        },
+        [this] { return exportName_; });
 }
 
 void DBVerticalGrid::setDataSource(DataSource *source)

@@ -31,6 +31,8 @@ public:
     void setEditing(bool on);
     bool isEditing() const { return editing_; }
     void setErrorReporter(ErrorReporter report);
+    // The base of the file name "Ekspor ke CSV…" suggests; the export holds every record.
+    void setExportName(const QString &name) { exportName_ = name; }
 
     RecordModel *recordModel() const { return model_; }
 
@@ -49,6 +51,7 @@ private:
     bool editing_ = true;
     QPersistentModelIndex editorAt_; // where the always-shown editor is open
     ErrorReporter report_;
+    QString exportName_;
 };
 
 } // namespace widgets

@@ -1,0 +1,123 @@
+#include "salinhaku.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString flagText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("-");
+    return value.toInt() == 1 ? QStringLiteral("Ya") : QStringLiteral("Tidak");
+}
+
+bool sameFlag(const QVariant &a, const QVariant &b) { return flagText(a) == flagText(b); }
+
+QTableWidgetItem *readOnlyItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+TFormSalinHak::TFormSalinHak(const UserFlags &target, const QList<UserFlags> &others, QWidget *parent)
+    : QDialog(parent)
+    , target_(target)
+    , others_(others)
+{
+    setObjectName("FormSalinHak");
+    setWindowTitle(QStringLiteral("Salin hak akses"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("Salin hak akses ke %1 dari:").arg(target.nama), this);
+    intro->setTextFormat(Qt::PlainText);
+    layout->addWidget(intro);
+    cbSumber = new QComboBox(this);
+    cbSumber->setObjectName("cbSumber");
+    for (const UserFlags &user : others_)
+        cbSumber->addItem(user.nama, user.kode);
+    layout->addWidget(cbSumber);
+
+    tabelHak = new QTableWidget(int(privilegeFlags().size()), 4, this);
+    tabelHak->setObjectName("tabelHak");
+    tabelHak->setHorizontalHeaderLabels({QStringLiteral("Hak"), target.nama, QString(), QStringLiteral("Salin")});
+    tabelHak->verticalHeader()->hide();
+    tabelHak->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int row = 0; row < privilegeFlags().size(); ++row) {
+        const QString &flag = privilegeFlags().at(row);
+        tabelHak->setItem(row, FlagColumn, readOnlyItem(flag));
+        tabelHak->setItem(row, TargetColumn, readOnlyItem(flagText(target.flags.value(flag))));
+        tabelHak->setItem(row, SourceColumn, readOnlyItem(QString()));
+        auto *copy = new QTableWidgetItem;
+        copy->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        tabelHak->setItem(row, CopyColumn, copy);
+    }
+    layout->addWidget(tabelHak, 1);
+
+    tombol = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    tombol->setObjectName("tombol");
+    tombol->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Salin"));
+    tombol->button(QDialogButtonBox::Ok)->setEnabled(!others_.isEmpty());
+    tombol->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Batal"));
+    connect(tombol, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(tombol, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(tombol);
+
+    connect(cbSumber, &QComboBox::currentIndexChanged, this, &TFormSalinHak::showSource);
+    showSource();
+    resize(460, 440);
+}
+
+const UserFlags *TFormSalinHak::source() const
+{
+    const int index = cbSumber->currentIndex();
+    return index >= 0 && index < others_.size() ? &others_.at(index) : nullptr;
+}
+
+// A newly chosen user's flags go beside the target's; the ones that differ are ticked.
+void TFormSalinHak::showSource()
+{
+    const UserFlags *from = source();
+    tabelHak->horizontalHeaderItem(SourceColumn)->setText(from ? from->nama : QString());
+    for (int row = 0; row < privilegeFlags().size(); ++row) {
+        const QString &flag = privilegeFlags().at(row);
+        const QVariant value = from ? from->flags.value(flag) : QVariant();
+        tabelHak->item(row, SourceColumn)->setText(from ? flagText(value) : QString());
+        const bool differs = from && !sameFlag(value, target_.flags.value(flag));
+        tabelHak->item(row, CopyColumn)->setCheckState(differs ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool TFormSalinHak::chooseSource(const QString &nama)
+{
+    const int index = cbSumber->findText(nama, Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    cbSumber->setCurrentIndex(index);
+    return true;
+}
+
+int TFormSalinHak::rowOf(const QString &flag) const { return int(privilegeFlags().indexOf(flag)); }
+
+void TFormSalinHak::setTicked(const QString &flag, bool ticked)
+{
+    const int row = rowOf(flag);
+    if (row >= 0)
+        tabelHak->item(row, CopyColumn)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList TFormSalinHak::flagsToCopy() const
+{
+    QStringList flags;
+    for (int row = 0; row < privilegeFlags().size(); ++row)
+        if (tabelHak->item(row, CopyColumn)->checkState() == Qt::Checked)
+            flags << privilegeFlags().at(row);
+    return flags;
+}

@@ -1,0 +1,87 @@
+#include "FeeChartView.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLocale>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+// "11/26": short, so that twelve labels fit under the chart of a maximized window.
+QString monthLabel(const MonthlyFee &m)
+{
+    return QStringLiteral("%1/%2").arg(m.bulan, 2, 10, QLatin1Char('0')).arg(m.tahun % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+FeeChartView::FeeChartView(QWidget *parent)
+    : QChartView(parent)
+{
+    setObjectName("chartFee");
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumSize(260, 220);
+    rebuild(QString());
+}
+
+QString FeeChartView::title() const { return chart()->title(); }
+
+void FeeChartView::showMonths(const QList<MonthlyFee> &months)
+{
+    months_ = months;
+    if (months.isEmpty()) {
+        rebuild(QStringLiteral("Fee per bulan: pilih bulan yang ada"));
+        return;
+    }
+    rebuild(QStringLiteral("Fee per bulan s.d. %1 %2")
+                .arg(QLocale().monthName(months.last().bulan))
+                .arg(months.last().tahun));
+}
+
+void FeeChartView::showFailure(const QString &message)
+{
+    months_.clear();
+    rebuild(QStringLiteral("Grafik fee tidak dapat dibaca: %1").arg(message));
+}
+
+// A chart is rebuilt whole: the old one (with its series and axes) goes with setChart.
+void FeeChartView::rebuild(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    if (!months_.isEmpty()) {
+        auto *current = new QBarSet(QStringLiteral("Bulan itu"));
+        current->setObjectName("barsCurrent");
+        auto *before = new QBarSet(QStringLiteral("Setahun sebelumnya"));
+        before->setObjectName("barsYearBefore");
+        QStringList labels;
+        double highest = 0;
+        for (const MonthlyFee &m : std::as_const(months_)) {
+            *current << m.fee;
+            *before << m.feeYearBefore;
+            labels << monthLabel(m);
+            highest = std::max({highest, m.fee, m.feeYearBefore});
+        }
+        auto *series = new QBarSeries;
+        series->append(current);
+        series->append(before);
+        chart->addSeries(series);
+        auto *months = new QBarCategoryAxis;
+        months->append(labels);
+        chart->addAxis(months, Qt::AlignBottom);
+        series->attachAxis(months);
+        auto *values = new QValueAxis;
+        values->setRange(0, highest > 0 ? highest * 1.1 : 10);
+        values->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(values, Qt::AlignLeft);
+        series->attachAxis(values);
+    }
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MonthlyFeeSums.h"
+
+#include <QChartView>
+
+class QBarSet;
+
+// The fee over the months: for each of the twelve months up to the chosen one a bar of its
+// fee sum, with the same month of the year before beside it. A failed read is said in the
+// chart's title, with no bars, so a stale chart never looks current.
+class FeeChartView : public QChartView {
+    Q_OBJECT
+public:
+    explicit FeeChartView(QWidget *parent = nullptr);
+
+    void showMonths(const QList<MonthlyFee> &months);
+    void showFailure(const QString &message);
+
+    const QList<MonthlyFee> &months() const { return months_; }
+    QString title() const;
+
+private:
+    void rebuild(const QString &title);
+
+    QList<MonthlyFee> months_;
+};

@@ -1,0 +1,92 @@
+// Session history and export as a person uses them: the real executable under Xvfb, the
+// history opened through the Setting menu with the keyboard, its list exported with Ctrl+E
+// through the file dialog, the file read back.
+#include "CsvReader.h"
+#include "GuiHarness.h"
+#include "TestDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const char *const Seed =
+    "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\n"
+    "insert into log_pemakai values ('L1', 'budi', current_timestamp - 1, current_timestamp - 0.5);\n"
+    "commit;\n";
+
+// Polls until the condition holds or the deadline passes.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class GuiHistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void historyFromTheMenuAndExported()
+    {
+        TestDatabase db({Seed});
+        GuiHarness gui(db);
+        gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
+        QProcess *program = gui.startProgram();
+        const QString window = gui.signIn("ani", "rahasia", "Tab");
+        QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+
+        // Setting, Riwayat Sesi through the keyboard; the view reads the session log.
+        // The Setting menu is a window of its own: wait for it before choosing its item.
+        const auto visibleWindows = [&] {
+            return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
+        };
+        const int before = visibleWindows();
+        gui.key(window, "alt+s");
+        QVERIFY2(waitFor([&] { return visibleWindows() > before; }), "the Setting menu did not open");
+        gui.key(window, "r");
+        QVERIFY2(waitFor([&] { return gui.programStatements(db).contains("from log_pemakai l"); }),
+                 "the session history did not read the log");
+        gui.screenshot("session-history.png");
+
+        const QString path = gui.binDir() + "/riwayat.csv";
+        gui.key(window, "ctrl+e");
+        const QString dialog = gui.waitForWindow("Ekspor ke CSV");
+        QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");
+        gui.key(dialog, "ctrl+a");
+        gui.typeText(dialog, path);
+        gui.key(dialog, "Return");
+        QVERIFY2(waitFor([&] { return fileContents(path).size() > 3; }), "no export was written");
+
+        const CsvRead read = readCsv(fileContents(path), ';');
+        QVERIFY(read.hadByteOrderMark);
+        QCOMPARE(read.lines.value(0), (QStringList{"Pemakai", "Mulai", "Selesai", "Durasi", "Status"}));
+        // ani's own session (open, newest) and budi's ended one.
+        QCOMPARE(read.lines.size(), 3);
+        QCOMPARE(read.lines.at(1).value(0), QString("ani"));
+        QCOMPARE(read.lines.at(1).value(4), QString("Sesi ini"));
+        QCOMPARE(read.lines.at(2).value(0), QString("budi"));
+        QCOMPARE(read.lines.at(2).value(3), QString("12:00:00"));
+
+        gui.sendToPipe("0");
+        QVERIFY2(gui.quitAndWait(window, program), "the program did not end from the home view");
+    }
+};
+
+QTEST_GUILESS_MAIN(GuiHistoryTest)
+#include "tst_gui_history.moc"

@@ -1,0 +1,109 @@
+// The fee view's CSV exports against a real server: the grid's rows (Ctrl+E) and the
+// statement from its preview, with the statement's total line, in the id_ID format.
+#include "FeeFixture.h"
+
+#include "CsvReader.h"
+#include "Instances.h"
+#include "feerawatu.h"
+#include "frxu.h"
+
+#include "report/ReportPreview.h"
+#include "widgets/GridExport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// March 2024 of the fixture's sales: three days, one of them with no fee at all.
+const QList<QStringList> March2024 = {{"TANGGAL", "JML", "NILAI_FEE"},
+                                      {"2024-03-02", "2", "4200,5"},
+                                      {"2024-03-05", "1", ""},
+                                      {"2024-03-10", "1", "1234567"}};
+
+struct SaveTo {
+    QTemporaryDir dir;
+    QString path = dir.filePath("fee.csv");
+    QString suggested;
+    SaveTo()
+    {
+        widgets::setSaveFileAsker([this](QWidget *, const QString &s) {
+            suggested = s;
+            return path;
+        });
+    }
+    ~SaveTo() { widgets::setSaveFileAsker({}); }
+    CsvRead read() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? readCsv(file.readAll(), ';') : CsvRead{};
+    }
+};
+
+TForm1_feeRawat *showMarch2024(FeeFixture &f)
+{
+    TForm1_feeRawat *view = f.showView();
+    view->JvComboBox1->setCurrentIndex(2);
+    view->JvSpinEdit1->setValue(2024);
+    return view;
+}
+
+} // namespace
+
+class FeeExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia)); }
+
+    void theGridsRows()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = showMarch2024(f);
+        SaveTo out;
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        view->grid1->setFocus();
+        QTest::keyClick(view->grid1, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(QFileInfo(out.suggested).fileName().startsWith("fee-rawat-2024-03-"));
+        const CsvRead read = out.read();
+        QVERIFY(read.hadByteOrderMark);
+        QCOMPARE(read.lines, March2024);
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+    }
+
+    void theStatementFromItsPreview()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = showMarch2024(f);
+        SaveTo out;
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            auto *button = preview->findChild<QToolButton *>("csvButton");
+            if (button) {
+                QCOMPARE(button->text(), QString("Ekspor ke CSV\u2026"));
+                button->click();
+                clicked = true;
+            }
+            preview->reject();
+        });
+        view->btn_cetak->click();
+        QVERIFY(clicked);
+        QCOMPARE(QFileInfo(out.suggested).fileName(),
+                 "tagihan-fee-rawat-2024-03-" + QDate::currentDate().toString("yyyyMMdd") + ".csv");
+        QList<QStringList> expected = March2024;
+        expected << QStringList{"Total", "4", "1238767,5"};
+        QCOMPARE(out.read().lines, expected);
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+    }
+};
+
+QTEST_MAIN(FeeExportTest)
+#include "tst_fee_export.moc"
