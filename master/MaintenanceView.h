@@ -82,6 +82,8 @@ private:
     void buildMenuColumn();
     void buildWorkArea();
     void placeDataControl(QWidget *control);
+    void takeRowKeys();
+    void focusDataControl(bool searchFirst);
     void setEditMode(bool on);
     void refreshAndRelocate();
     void readBackAssignedKey();

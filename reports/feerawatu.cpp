@@ -1,6 +1,7 @@
 #include "feerawatu.h"
 
 #include "FeeGridModel.h"
+#include "FeeRawatReport.h"
 #include "GridColumnLayout.h"
 #include "Instances.h"
 #include "dmlaporan.h"
@@ -175,6 +176,7 @@ QWidget *TForm1_feeRawat::buildMainArea()
     grid1->horizontalHeader()->setSectionsMovable(true);
     grid1->verticalHeader()->setVisible(true);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
+    followSelectedRow();
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -182,6 +184,17 @@ QWidget *TForm1_feeRawat::buildMainArea()
     layout->addWidget(strip);
     layout->addWidget(grid1, 1);
     return area;
+}
+
+// The row indicator marks the dataset's current row, so a click or an arrow key in the
+// grid moves that row along with the selection.
+void TForm1_feeRawat::followSelectedRow()
+{
+    connect(grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [](const QModelIndex &current) {
+                if (current.isValid())
+                    Form1_frx->qfeerawat->setCurrentRow(current.row());
+            });
 }
 
 // The grid's columns are kept in this view's section of the session store.
@@ -232,14 +245,27 @@ void TForm1_feeRawat::isiPeriode()
 
 void TForm1_feeRawat::openPeriodData()
 {
-    Form1_frx->openPeriod({Form111->institutionName(), Form111->institutionAddress(), JvSpinEdit1->value(),
-                           selectedMonth()});
+    const InstallationIdentity &identity = Form111->installationIdentity();
+    Form1_frx->openPeriod({identity.name, identity.address, JvSpinEdit1->value(), selectedMonth(),
+                           feerawat::paymentInstruction(identity.paymentLines, identity.bankAccount)});
 }
 
 void TForm1_feeRawat::bukaData()
 {
     openPeriodData();
+    reportHeadingError();
     siap = true;
+}
+
+// A heading that cannot be read is told once, not at every keystroke of the year; the
+// daily rows are shown all the same.
+void TForm1_feeRawat::reportHeadingError()
+{
+    const QString &error = Form1_frx->headingError();
+    if (!error.isEmpty() && error != reportedHeadingError_)
+        guard::showStandardError(
+            QStringLiteral("Kepala laporan tidak terbaca; data harian tetap ditampilkan.\n") + error);
+    reportedHeadingError_ = error;
 }
 
 void TForm1_feeRawat::JvSpinEdit1Change()
@@ -258,6 +284,7 @@ void TForm1_feeRawat::btn_cetakClick()
 {
     guard::guarded([this] {
         openPeriodData();
+        reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it
         Form1_frx->showFeeReport(window());
     });
     // The grid shows freshly read data after every print, also after a failed one, and

@@ -57,10 +57,13 @@ private:
     QWidget *buildTitleStrip();
     QWidget *buildButtonColumn();
     QWidget *buildMainArea();
+    void followSelectedRow();
     void keepGridLayout();
     void isiPeriode();
     void bukaData();
     void openPeriodData(); // the reload without setting siap
+    void reportHeadingError();
 
     FeeGridModel *gridModel_ = nullptr;
+    QString reportedHeadingError_;
 };

@@ -11,6 +11,7 @@ void BandReport::showReport(bool clearLastReport, QWidget *parent)
         errors_.clear();
     }
     ReportPreview preview(layout_, data_, parent);
+    preview.setDocumentName(documentName_);
     preview.exec();
     pages_ += preview.pages();
     errors_ += preview.errors();

@@ -3,7 +3,9 @@
 #include "CellDelegate.h"
 #include "DataSetTableModel.h"
 #include "DataSource.h"
+#include "GridFindDialog.h"
 #include "GridTableView.h"
+#include "RecordActions.h"
 #include "fb/DataSet.h"
 
 #include <QLineEdit>
@@ -33,10 +35,17 @@ DBGrid::DBGrid(QWidget *parent)
 
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &DBGrid::focusSearchBox);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (isSearchPanelVisible())
+            focusSearchBox();
+        else
+            showFindDialog();
+    });
     connect(searchBox_, &QLineEdit::textChanged, this, &DBGrid::onSearchTextChanged);
     connect(view_, &GridTableView::deleteRequested, this, [this] { deleteCurrentRecord(); });
     connect(view_, &GridTableView::focusLeft, this, &DBGrid::onFocusLeft);
+    connect(view_, &GridTableView::insertRequested, this, &DBGrid::insertRequested);
+    connect(view_, &GridTableView::cancelRequested, this, &DBGrid::cancelRequested);
     connect(view_->cellDelegate(), &CellDelegate::editStarted, this, [this](const QModelIndex &index) {
         if (model_)
             model_->beginEdit(index);
@@ -88,6 +97,8 @@ void DBGrid::makeModel()
     delete oldSelection; // the view does not free the selection model it replaces
     delete old;
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followDataSet);
+    columnsFitted_ = false;
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::fitColumnsOnce);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::onViewRowChanged);
@@ -142,6 +153,38 @@ void DBGrid::focusSearchBox()
     searchBox_->selectAll();
 }
 
+GridFindDialog *DBGrid::findDialog()
+{
+    if (!findDialog_)
+        findDialog_ = new GridFindDialog(this, [this](const QString &text) { return findNext(text); });
+    return findDialog_;
+}
+
+void DBGrid::showFindDialog()
+{
+    GridFindDialog *dialog = findDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->findText()->setFocus(Qt::ShortcutFocusReason);
+    dialog->findText()->selectAll();
+}
+
+bool DBGrid::findNext(const QString &text)
+{
+    DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    const int rows = model_->rowCount();
+    if (!ds || !ds->isOpen() || text.isEmpty() || rows == 0)
+        return false;
+    const int start = model_->modelRow(ds->currentRow()); // -1: start at the first row
+    for (int step = 1; step <= rows; ++step) {
+        const int row = model_->dataSetRow((start + step + rows) % rows);
+        if (model_->searchText(row).contains(text, Qt::CaseInsensitive))
+            return guard::guarded(report_, [&] { ds->setCurrentRow(row); });
+    }
+    return false;
+}
+
 // Puts the view's current cell on the dataset's current row, keeping the column.
 void DBGrid::followDataSet()
 {
@@ -160,6 +203,26 @@ void DBGrid::followDataSet()
         view_->scrollTo(target);
     }
     following_ = false;
+}
+
+// When data first opens, each column takes the width its title and values need (text
+// columns without rows: their declared length), up to a limit, so long names and
+// positions are not cut. Later reloads keep what the user has made of the widths.
+void DBGrid::fitColumnsOnce()
+{
+    const DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    if (columnsFitted_ || !ds || !ds->isOpen() || model_->columnCount() == 0)
+        return;
+    columnsFitted_ = true;
+    const int charWidth = view_->fontMetrics().averageCharWidth();
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        view_->resizeColumnToContents(column);
+        int width = view_->columnWidth(column);
+        const int field = model_->fieldIndex(column);
+        if (ds->isEmpty() && field >= 0 && ds->fields().at(field).isText())
+            width = std::max(width, std::min(ds->fields().at(field).length, fittedTextChars) * charWidth);
+        view_->setColumnWidth(column, std::min(width + charWidth, maxFittedColumnWidth));
+    }
 }
 
 // The user moved to another row: move the dataset's cursor there. Moving finishes an
@@ -189,22 +252,14 @@ void DBGrid::onSearchTextChanged(const QString &text)
 
 bool DBGrid::deleteCurrentRecord()
 {
-    DataSet *ds = source_ ? source_->dataSet() : nullptr;
-    if (!ds || !ds->isOpen() || ds->isEmpty() || !ds->canModify())
-        return false;
-    if (!(confirmDelete_ && confirmDelete_()))
-        return false;
-    return guard::guarded(report_, [&] { ds->remove(); }); // a row being inserted is just dropped
+    return widgets::deleteCurrentRecord(source_, confirmDelete_, report_);
 }
 
 // Leaving the grid drops a new row nobody typed into.
 void DBGrid::onFocusLeft(QWidget *newFocus)
 {
-    if (isAncestorOf(newFocus))
-        return;
-    DataSet *ds = source_ ? source_->dataSet() : nullptr;
-    if (ds && ds->state() == DataSet::State::Insert && !ds->isModified())
-        guard::guarded(report_, [&] { ds->cancel(); });
+    if (!isAncestorOf(newFocus))
+        cancelUntouchedInsert(source_, report_);
 }
 
 } // namespace widgets

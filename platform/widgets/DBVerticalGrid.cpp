@@ -4,7 +4,11 @@
 #include "DataSource.h"
 #include "RecordModel.h"
 
+#include "RecordActions.h"
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace widgets {
 
@@ -12,6 +16,7 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     : QTableView(parent)
     , delegate_(new CellDelegate(this))
     , report_(guard::showStandardError)
+    , confirmDelete_(defaultDeleteConfirmation(this))
 {
     setItemDelegate(delegate_);
     setShowGrid(true);
@@ -30,6 +35,7 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     });
     makeModel();
     setEditing(editing_);
+    connect(qApp, &QApplication::focusChanged, this, &DBVerticalGrid::onFocusChanged);
 }
 
 void DBVerticalGrid::setDataSource(DataSource *source)
@@ -113,7 +119,10 @@ void DBVerticalGrid::showEditor()
         return;
     openPersistentEditor(current);
     editorAt_ = current;
-    if (QWidget *editor = indexWidget(current); editor && hasFocus())
+    QWidget *editor = indexWidget(current);
+    if (editor)
+        editor->installEventFilter(this);
+    if (editor && hasFocus())
         editor->setFocus();
 }
 
@@ -121,6 +130,48 @@ void DBVerticalGrid::currentChanged(const QModelIndex &current, const QModelInde
 {
     QTableView::currentChanged(current, previous);
     showEditor();
+}
+
+bool DBVerticalGrid::deleteCurrentRecord()
+{
+    return widgets::deleteCurrentRecord(source_, confirmDelete_, report_);
+}
+
+namespace {
+
+bool isDeleteRecordKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+void DBVerticalGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!isDeleteRecordKey(event))
+        return QTableView::keyPressEvent(event);
+    event->accept();
+    deleteCurrentRecord();
+}
+
+bool DBVerticalGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!key || !isDeleteRecordKey(static_cast<QKeyEvent *>(event)))
+        return QTableView::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        deleteCurrentRecord();
+    return true;
+}
+
+// Focus gone from the control and its editor to another widget of the same window is
+// leaving it; switching windows or opening a popup or a message box is not.
+void DBVerticalGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const auto inside = [this](const QWidget *widget) { return widget == this || isAncestorOf(widget); };
+    if (old && now && inside(old) && !inside(now) && now->window() == window())
+        cancelUntouchedInsert(source_, report_);
 }
 
 // Tab and Backtab move between rows (one value column), not across columns.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeleteConfirmation.h"
 #include "ErrorGuard.h"
 #include "GridColumn.h"
 
@@ -15,7 +16,8 @@ class CellDelegate;
 // The current record of a data source shown as rows: one row per field, labelled with
 // the field name in a label column. With editing on (the default) the editor of the
 // current row is always open, so typing goes straight into the record; Tab moves
-// between rows.
+// between rows. Ctrl+Delete asks "Delete record?" and deletes the record; leaving the
+// control drops a new record nobody typed into, as the grid does.
 class DBVerticalGrid : public QTableView {
     Q_OBJECT
 public:
@@ -34,13 +36,21 @@ public:
 
     RecordModel *recordModel() const { return model_; }
 
+    void setDeleteConfirmation(DeleteConfirmation confirm) { confirmDelete_ = std::move(confirm); }
+    bool deleteCurrentRecord();
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+Delete reaches the record also from inside the open editor, which would
+    // otherwise take it as "delete the next word".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void makeModel();
     void showEditor();
+    void onFocusChanged(QWidget *old, QWidget *now);
 
     QPointer<DataSource> source_;
     GridColumns fields_;
@@ -49,6 +59,7 @@ private:
     bool editing_ = true;
     QPersistentModelIndex editorAt_; // where the always-shown editor is open
     ErrorReporter report_;
+    DeleteConfirmation confirmDelete_;
 };
 
 } // namespace widgets

@@ -32,6 +32,8 @@ public:
     int dataSetRow(int modelRow) const;   // -1 when out of range
     int modelRow(int dataSetRow) const;   // -1 when filtered out or out of range
     int fieldIndex(int column) const;     // the dataset field shown in a column
+    // What a search looks in: the row's visible text columns, never flags or passwords.
+    QString searchText(int dataSetRow) const;
     ColumnKind columnKind(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -47,7 +49,6 @@ protected:
 private:
     void connectSource();
     void rebuild();
-    QString searchText(int dataSetRow) const;
     RowFilter::RowText searchTextFunction() const;
     void onRowChanged(int row);
     void onRowInserted(int row);
