@@ -20,6 +20,9 @@ TARVEN_DB_PASSWORD="$TARVEN_DB_PASSWORD" "$BIN/tarven-connfile" --host "$FB_HOST
 log "connection file: $BIN/dodide.xmlx"
 log "sign in as admin / admin (all menus), gudang / gudang or kasir / kasir"
 
+# The demo shows dates and numbers as an Indonesian desk sees them (02/03/2024, 1.234.567);
+# TARVEN_DEMO_LANG chooses another locale.
+export LANG="${TARVEN_DEMO_LANG:-id_ID.UTF-8}"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$BIN/tarven"
 fi

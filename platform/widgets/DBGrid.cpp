@@ -77,7 +77,7 @@ void DBGrid::setColumns(const GridColumns &columns)
         model_->setColumns(columns);
 }
 
-void DBGrid::setErrorReporter(ErrorReporter report)
+void DBGrid::setErrorReporter(guard::ErrorSink report)
 {
     report_ = std::move(report);
     if (model_)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeleteConfirmation.h"
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 #include "GridColumn.h"
 
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
     bool isSearchPanelVisible() const;
 
     void setDeleteConfirmation(DeleteConfirmation confirm) { confirmDelete_ = std::move(confirm); }
-    void setErrorReporter(ErrorReporter report);
+    void setErrorReporter(guard::ErrorSink report);
 
     QLineEdit *searchBox() const { return searchBox_; }
     GridTableView *view() const { return view_; }
@@ -87,7 +87,7 @@ private:
     static constexpr int fittedTextChars = 30;      // an empty text column's width at most
     static constexpr int maxFittedColumnWidth = 480; // pixels: one column never fills the view
     DeleteConfirmation confirmDelete_;
-    ErrorReporter report_;
+    guard::ErrorSink report_;
     GridFindDialog *findDialog_ = nullptr;
 };
 

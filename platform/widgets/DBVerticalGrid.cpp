@@ -60,7 +60,7 @@ void DBVerticalGrid::setFields(const GridColumns &fields)
     model_->setFields(fields);
 }
 
-void DBVerticalGrid::setErrorReporter(ErrorReporter report)
+void DBVerticalGrid::setErrorReporter(guard::ErrorSink report)
 {
     report_ = std::move(report);
     model_->setErrorReporter(report_);

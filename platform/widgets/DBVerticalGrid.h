@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeleteConfirmation.h"
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 #include "GridColumn.h"
 
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
 
     void setEditing(bool on);
     bool isEditing() const { return editing_; }
-    void setErrorReporter(ErrorReporter report);
+    void setErrorReporter(guard::ErrorSink report);
 
     RecordModel *recordModel() const { return model_; }
 
@@ -58,7 +58,7 @@ private:
     CellDelegate *delegate_;
     bool editing_ = true;
     QPersistentModelIndex editorAt_; // where the always-shown editor is open
-    ErrorReporter report_;
+    guard::ErrorSink report_;
     DeleteConfirmation confirmDelete_;
 };
 

@@ -7,7 +7,7 @@ namespace widgets {
 
 using fb::DataSet;
 
-bool deleteCurrentRecord(DataSource *source, const DeleteConfirmation &confirm, const ErrorReporter &report)
+bool deleteCurrentRecord(DataSource *source, const DeleteConfirmation &confirm, const guard::ErrorSink &report)
 {
     DataSet *ds = source ? source->dataSet() : nullptr;
     if (!ds || !ds->isOpen() || ds->isEmpty() || !ds->canModify())
@@ -17,7 +17,7 @@ bool deleteCurrentRecord(DataSource *source, const DeleteConfirmation &confirm, 
     return guard::guarded(report, [&] { ds->remove(); });
 }
 
-void cancelUntouchedInsert(DataSource *source, const ErrorReporter &report)
+void cancelUntouchedInsert(DataSource *source, const guard::ErrorSink &report)
 {
     DataSet *ds = source ? source->dataSet() : nullptr;
     if (ds && ds->state() == DataSet::State::Insert && !ds->isModified())

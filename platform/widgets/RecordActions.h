@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeleteConfirmation.h"
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 
 namespace widgets {
 
@@ -12,9 +12,9 @@ class DataSource;
 // Ctrl+Delete: asks "Delete record?" and deletes the current record (a row being inserted
 // is just dropped). False when there is nothing to delete, the user refused, or it failed
 // (the error goes to report).
-bool deleteCurrentRecord(DataSource *source, const DeleteConfirmation &confirm, const ErrorReporter &report);
+bool deleteCurrentRecord(DataSource *source, const DeleteConfirmation &confirm, const guard::ErrorSink &report);
 
 // Leaving the control drops a new record nobody typed into.
-void cancelUntouchedInsert(DataSource *source, const ErrorReporter &report);
+void cancelUntouchedInsert(DataSource *source, const guard::ErrorSink &report);
 
 } // namespace widgets
