@@ -16,9 +16,9 @@ struct InstallationIdentity {
     QString address;
     // The fee statement's payment instruction, line by line; none gives the statement's
     // own wording.
-    QStringList paymentLines;
+    QStringList paymentLines = {};
     // The account the fee is paid into, named by the statement's own wording.
-    QString bankAccount;
+    QString bankAccount = {};
 
     // A missing file or key gives empty texts.
     static InstallationIdentity read(const QString &folder);

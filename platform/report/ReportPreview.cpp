@@ -120,7 +120,8 @@ void ReportPreview::buildToolBar(QLayout *layout)
     findBox_->setPlaceholderText(tr("Cari teks"));
     findBox_->setAccessibleName(tr("Cari teks"));
     findBox_->setClearButtonEnabled(true);
-    findBox_->setMaximumWidth(200);
+    findBox_->setMinimumWidth(140);
+    findBox_->setMaximumWidth(220);
     connect(findBox_, &QLineEdit::returnPressed, this, [this] { findText(findBox_->text()); });
     layout->addWidget(findBox_);
     findStatus_ = new QLabel(this);

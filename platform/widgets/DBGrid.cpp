@@ -8,6 +8,7 @@
 #include "RecordActions.h"
 #include "fb/DataSet.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -215,9 +216,13 @@ void DBGrid::fitColumnsOnce()
         return;
     columnsFitted_ = true;
     const int charWidth = view_->fontMetrics().averageCharWidth();
+    const int sampledRows = std::min(model_->rowCount(), fittedRowSample);
     for (int column = 0; column < model_->columnCount(); ++column) {
-        view_->resizeColumnToContents(column);
-        int width = view_->columnWidth(column);
+        // Measured row by row rather than through the view, which looks only at the rows
+        // its viewport shows and has no viewport yet when the data opens before showing.
+        int width = view_->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < sampledRows; ++row)
+            width = std::max(width, view_->sizeHintForIndex(model_->index(row, column)).width());
         const int field = model_->fieldIndex(column);
         if (ds->isEmpty() && field >= 0 && ds->fields().at(field).isText())
             width = std::max(width, std::min(ds->fields().at(field).length, fittedTextChars) * charWidth);

@@ -85,6 +85,7 @@ private:
     bool following_ = false; // set while the view is moved to the dataset's cursor
     bool columnsFitted_ = false;
     static constexpr int fittedTextChars = 30;      // an empty text column's width at most
+    static constexpr int fittedRowSample = 1000;    // rows measured for the widths
     static constexpr int maxFittedColumnWidth = 480; // pixels: one column never fills the view
     DeleteConfirmation confirmDelete_;
     guard::ErrorSink report_;
