@@ -37,9 +37,7 @@ void TForm111::FormCreate()
 {
     ApplyConnectionSettings(db1, kunci_);
 
-    const InstallationIdentity identity = InstallationIdentity::read(executableDir_);
-    institutionName_ = identity.name;
-    institutionAddress_ = identity.address;
+    identity_ = InstallationIdentity::read(executableDir_);
 
     storageUmum.setValue(QStringLiteral("versi"), GetVersionText());
     const QString fileName =

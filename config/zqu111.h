@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataHolder.h"
+#include "InstallationIdentity.h"
 #include "storage/SessionValues.h"
 #include "storage/XmlFileStorage.h"
 
@@ -35,8 +36,9 @@ public:
     // and loads the session store "tarven-<versi>.xml" in the user's data folder.
     void FormCreate();
 
-    const QString &institutionName() const { return institutionName_; }
-    const QString &institutionAddress() const { return institutionAddress_; }
+    const QString &institutionName() const { return identity_.name; }
+    const QString &institutionAddress() const { return identity_.address; }
+    const InstallationIdentity &installationIdentity() const { return identity_; }
 
     // The user's application-data folder the session store lives in.
     static QString sessionStoreFolder();
@@ -60,6 +62,5 @@ private:
     const TForm1_kunci &kunci_;
     QString executableDir_;
     ErrorReport errorReport_;
-    QString institutionName_;
-    QString institutionAddress_;
+    InstallationIdentity identity_;
 };

@@ -135,10 +135,11 @@ begin
     where log_kode = :ip_login and selesai is null;
 end^
 
-/* Heading of the monthly fee statement: one row. */
+/* Heading of the monthly fee statement: one row. The name and the address are as long as
+   an installation may write them (the program cuts longer ones to what is declared here). */
 create procedure rpt_rentangthbl (
-  ip_institusi varchar(100), ip_alamat varchar(200), ip_tahun integer, ip_bulan integer)
-returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20), tahun integer, bulan integer)
+  ip_institusi varchar(1000), ip_alamat varchar(1000), ip_tahun integer, ip_bulan integer)
+returns (institusi varchar(1000), alamat varchar(1000), bulan_teks varchar(20), tahun integer, bulan integer)
 as
 begin
   institusi = ip_institusi;
@@ -152,8 +153,8 @@ end^
 
 /* Heading of a statement over a date range: one row. */
 create procedure rpt_rentangtanggal (
-  ip_institusi varchar(100), ip_alamat varchar(200), ip_tgl1 date, ip_tgl2 date)
-returns (institusi varchar(100), alamat varchar(200), tgl1 date, tgl2 date)
+  ip_institusi varchar(1000), ip_alamat varchar(1000), ip_tgl1 date, ip_tgl2 date)
+returns (institusi varchar(1000), alamat varchar(1000), tgl1 date, tgl2 date)
 as
 begin
   institusi = ip_institusi;

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "BevelPanel.h"
 #include "ScaledImage.h"
 
 #include "Instances.h"
@@ -21,17 +22,16 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(618, 303);
     backgroundTile_ = QPixmap(":/images/about-tile.png");
 
-    auto *panel = new QFrame(this);
+    auto *panel = new BevelPanel(this);
     panel->setObjectName("Panel1");
     panel->setGeometry(8, 8, 600, 241);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
     panel->setAutoFillBackground(true);
 
     ProgramIcon = new ScaledImage(panel);
     ProgramIcon->setObjectName("ProgramIcon");
     ProgramIcon->setGeometry(2, 2, 215, 237);
     ProgramIcon->setPixmap(QPixmap(":/images/about.png"));
+    ProgramIcon->setKeepAspectRatio(false); // stretched to fill its box
 
     JvgLabel1 = new QLabel(panel);
     JvgLabel1->setObjectName("JvgLabel1");

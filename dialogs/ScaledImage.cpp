@@ -15,10 +15,18 @@ void ScaledImage::setPixmap(const QPixmap &pixmap)
     update();
 }
 
+void ScaledImage::setKeepAspectRatio(bool keep)
+{
+    keepAspectRatio_ = keep;
+    update();
+}
+
 QRect ScaledImage::pictureRect() const
 {
     if (pixmap_.isNull())
         return {};
+    if (!keepAspectRatio_)
+        return rect();
     const QSize scaled = pixmap_.size().scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
 }

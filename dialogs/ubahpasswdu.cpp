@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace {
@@ -130,7 +131,10 @@ QString TForm1_ubahPasswd::passwordUpdateStatement(const QString &newPassword, c
 void TForm1_ubahPasswd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    guard::guarded([&] { FormShow(); });
+    // Only a real opening empties the fields: the window system's own show event, sent
+    // when the dialog comes back from being minimised, must not lose what was typed.
+    if (!event->spontaneous())
+        guard::guarded([&] { FormShow(); });
 }
 
 void TForm1_ubahPasswd::FormShow()

@@ -7,11 +7,13 @@
 #include "fb/Database.h"
 #include "guard/Guard.h"
 #include "widgets/DBGrid.h"
+#include "widgets/GridTableView.h"
 #include "widgets/DBVerticalGrid.h"
 #include "widgets/DataSource.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -151,6 +153,7 @@ widgets::DBGrid *MaintenanceView::makeGrid(const char *name, const widgets::Grid
     relocateKey_ = relocateKey;
     setEditMode(false);
     placeDataControl(grid_);
+    takeRowKeys();
     return grid_;
 }
 
@@ -170,6 +173,38 @@ widgets::DBVerticalGrid *MaintenanceView::makeVerticalGrid(const char *name, con
 void MaintenanceView::FormShow()
 {
     guard::guarded([&] { bukaData(); });
+    focusDataControl(true);
+}
+
+// Insert and Esc in the grid are the navigator's Insert and Cancel, where it offers them,
+// so the view switches modes exactly as for a click.
+void MaintenanceView::takeRowKeys()
+{
+    connect(grid_, &widgets::DBGrid::insertRequested, this, [this] {
+        if (nav1->isButtonVisible(DBNavigator::Insert))
+            nav1->press(DBNavigator::Insert);
+    });
+    connect(grid_, &widgets::DBGrid::cancelRequested, this, [this] {
+        if (nav1->isButtonVisible(DBNavigator::Cancel))
+            nav1->press(DBNavigator::Cancel);
+    });
+}
+
+// The keyboard starts in the data control: on showing, in the search box where there is
+// one; after a navigator button, in the grid itself, so that typing after Insert goes
+// into the new row.
+void MaintenanceView::focusDataControl(bool searchFirst)
+{
+    if (grid_) {
+        if (searchFirst && grid_->isSearchPanelVisible())
+            grid_->searchBox()->setFocus(Qt::OtherFocusReason);
+        else
+            grid_->view()->setFocus(Qt::OtherFocusReason);
+    } else if (verticalGrid_) {
+        verticalGrid_->setFocus(Qt::OtherFocusReason);
+        if (QWidget *editor = verticalGrid_->indexWidget(verticalGrid_->currentIndex()))
+            editor->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MaintenanceView::bukaData()
@@ -184,6 +219,7 @@ void MaintenanceView::nav1Click(int button)
         setEditMode(true);
     else if (button == DBNavigator::Refresh)
         refreshAndRelocate();
+    focusDataControl(false);
 }
 
 // Browse mode for a grid is row select without editing; the vertical grid only loses

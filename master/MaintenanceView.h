@@ -78,6 +78,8 @@ private:
     void buildMenuColumn();
     void buildWorkArea();
     void placeDataControl(QWidget *control);
+    void takeRowKeys();
+    void focusDataControl(bool searchFirst);
     void setEditMode(bool on);
     void refreshAndRelocate();
 

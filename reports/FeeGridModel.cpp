@@ -2,9 +2,7 @@
 
 #include "fb/DataSet.h"
 
-#include <QDate>
-#include <QLocale>
-#include <cmath>
+#include <display/DisplayFormat.h>
 
 FeeGridModel::FeeGridModel(fb::DataSet &dataSet, QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -42,11 +40,10 @@ QString FeeGridModel::displayText(const QVariant &value, bool thousands)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    const QLocale locale;
     if (thousands)
-        return locale.toString(qlonglong(std::llround(value.toDouble())));
+        return display::wholeNumberText(value.toDouble());
     if (value.typeId() == QMetaType::QDate)
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return display::dateText(value.toDate());
     return value.toString();
 }
 

@@ -10,7 +10,8 @@ class DataSet;
 
 // A read-only table over the rows an fb::DataSet holds, showing the listed fields in
 // order. Whole numbers marked thousands are shown with the locale's group separators and
-// no decimals ("#,0"); dates in the locale's short format; a null as an empty cell.
+// no decimals ("#,0"); dates in the locale's short format with a four-digit year,
+// by the same rule as the printed statement; a null as an empty cell.
 class FeeGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -16,11 +16,6 @@ const FontStyle largeFont{QStringLiteral("Calibri"), 16, 0, false};
 constexpr auto right = Qt::AlignRight | Qt::AlignTop;
 const QString numberFormat = QStringLiteral("%2.0n");
 
-// Closes the summary: how the total is to be paid.
-const QString paymentInstruction = QStringLiteral(
-    "Mohon transfer Total Nilai Fee di atas ke rekening pengelola aplikasi\n"
-    "paling lambat tanggal 10 bulan berikutnya.\n"
-    "Terima kasih atas kerja sama Bapak/Ibu.");
 
 TextBox text(double left, double top, double width, double height, const QString &content,
              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, const FontStyle &font = bodyFont)
@@ -81,7 +76,7 @@ Band masterData()
             {}};
 }
 
-Band reportSummary()
+Band reportSummary(const QString &paymentInstruction)
 {
     TextBox instruction = text(2, 0, 185, 20, paymentInstruction, Qt::AlignLeft | Qt::AlignTop, largeFont);
     instruction.anchorBottom = true;
@@ -106,14 +101,38 @@ Band pageFooter()
 
 } // namespace
 
-report::ReportLayout frxReport1_feeRawat()
+QString paymentInstruction(const QStringList &lines, const QString &bankAccount)
+{
+    if (!lines.isEmpty())
+        return lines.join(QLatin1Char('\n'));
+    // Names no deadline and no account of its own: those are the installation's to give.
+    const QString account = bankAccount.isEmpty()
+        ? QStringLiteral("Nomor rekening dapat ditanyakan kepada pengelola aplikasi.")
+        : QStringLiteral("Rekening: ") + bankAccount;
+    return QStringLiteral("Mohon transfer Total Nilai Fee di atas ke rekening pengelola aplikasi.\n") + account
+        + QStringLiteral("\nTerima kasih atas kerja sama Bapak/Ibu.");
+}
+
+report::ReportLayout frxReport1_feeRawat(const QString &paymentInstruction)
 {
     report::ReportLayout layout;
     layout.name = QStringLiteral("frxReport1_feeRawat");
     layout.pageSizeMm = QSizeF(210, 297);
     layout.marginsMm = QMarginsF(10, 10, 10, 10);
-    layout.bands = {pageHeader(), columnHeader(), masterData(), reportSummary(), pageFooter()};
+    layout.bands = {pageHeader(), columnHeader(), masterData(), reportSummary(paymentInstruction), pageFooter()};
     return layout;
+}
+
+void setPaymentInstruction(report::ReportLayout &layout, const QString &instruction)
+{
+    for (Band &band : layout.bands) {
+        if (band.kind != BandKind::ReportSummary)
+            continue;
+        for (TextBox &box : band.texts) {
+            if (box.anchorBottom)
+                box.text = instruction;
+        }
+    }
 }
 
 report::ReportDataSet periodDataSet(const FeeRawatHeader &header)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The monthly maintenance-fee statement frxReport1_feeRawat and the data it prints.
@@ -31,8 +32,15 @@ struct FeeRawatRow {
     std::optional<double> nilaiFee;
 };
 
+// The payment instruction that closes the statement: the installation's own lines when
+// it gives them, else a neutral wording that names the bank account when one is given.
+QString paymentInstruction(const QStringList &lines = {}, const QString &bankAccount = {});
+
 // The A4 layout of the statement, to the millimetre.
-report::ReportLayout frxReport1_feeRawat();
+report::ReportLayout frxReport1_feeRawat(const QString &paymentInstruction = feerawat::paymentInstruction());
+
+// Puts another payment instruction into a statement layout.
+void setPaymentInstruction(report::ReportLayout &layout, const QString &instruction);
 
 report::ReportDataSet periodDataSet(const FeeRawatHeader &header);
 report::ReportDataSet feeDataSet(const QList<FeeRawatRow> &rows);

@@ -3,6 +3,7 @@
 #include "FeeChartView.h"
 #include "FeeGridModel.h"
 #include "MonthlyFeeSums.h"
+#include "FeeRawatReport.h"
 #include "GridColumnLayout.h"
 #include "Instances.h"
 #include "dmlaporan.h"
@@ -183,6 +184,7 @@ QWidget *TForm1_feeRawat::buildMainArea()
         [this] {
             return QStringLiteral("fee-rawat-%1-%2").arg(JvSpinEdit1->value()).arg(selectedMonth(), 2, 10, QLatin1Char('0'));
         });
+    followSelectedRow();
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -196,6 +198,17 @@ QWidget *TForm1_feeRawat::buildMainArea()
     dataRow->addWidget(chartFee, 1);
     layout->addLayout(dataRow, 1);
     return area;
+}
+
+// The row indicator marks the dataset's current row, so a click or an arrow key in the
+// grid moves that row along with the selection.
+void TForm1_feeRawat::followSelectedRow()
+{
+    connect(grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [](const QModelIndex &current) {
+                if (current.isValid())
+                    Form1_frx->qfeerawat->setCurrentRow(current.row());
+            });
 }
 
 // The grid's columns are kept in this view's section of the session store.
@@ -246,8 +259,9 @@ void TForm1_feeRawat::isiPeriode()
 
 void TForm1_feeRawat::openPeriodData()
 {
-    Form1_frx->openPeriod({Form111->institutionName(), Form111->institutionAddress(), JvSpinEdit1->value(),
-                           selectedMonth()});
+    const InstallationIdentity &identity = Form111->installationIdentity();
+    Form1_frx->openPeriod({identity.name, identity.address, JvSpinEdit1->value(), selectedMonth(),
+                           feerawat::paymentInstruction(identity.paymentLines, identity.bankAccount)});
 }
 
 void TForm1_feeRawat::refreshChart()
@@ -271,7 +285,19 @@ void TForm1_feeRawat::bukaData()
         throw;
     }
     refreshChart();
+    reportHeadingError();
     siap = true;
+}
+
+// A heading that cannot be read is told once, not at every keystroke of the year; the
+// daily rows are shown all the same.
+void TForm1_feeRawat::reportHeadingError()
+{
+    const QString &error = Form1_frx->headingError();
+    if (!error.isEmpty() && error != reportedHeadingError_)
+        guard::showStandardError(
+            QStringLiteral("Kepala laporan tidak terbaca; data harian tetap ditampilkan.\n") + error);
+    reportedHeadingError_ = error;
 }
 
 void TForm1_feeRawat::JvSpinEdit1Change()
@@ -290,6 +316,7 @@ void TForm1_feeRawat::btn_cetakClick()
 {
     guard::guarded([this] {
         openPeriodData();
+        reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it
         Form1_frx->showFeeReport(window());
     });
     // The grid shows freshly read data after every print, also after a failed one, and

@@ -59,6 +59,7 @@ private:
     QWidget *buildTitleStrip();
     QWidget *buildButtonColumn();
     QWidget *buildMainArea();
+    void followSelectedRow();
     void keepGridLayout();
     void isiPeriode();
     void bukaData();
@@ -66,6 +67,8 @@ private:
     // Reads the chart's monthly sums for the year and month boxes; a failure is said in
     // the chart itself, never as a box on every keystroke.
     void refreshChart();
+    void reportHeadingError();
 
     FeeGridModel *gridModel_ = nullptr;
+    QString reportedHeadingError_;
 };

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -21,6 +22,7 @@ struct FeePeriod {
     QString alamat;
     int tahun = 0;
     int bulan = 0; // 1 to 12; 0 matches no sale
+    QString pembayaran = {}; // the statement's closing payment instruction; empty: the neutral one
 };
 
 // The hidden report holder: its own connection, the two read-only datasets that feed the
@@ -38,16 +40,24 @@ public:
     report::BandReport frxReport1_feeRawat;
 
     // Reads the period afresh: closes db1 (so the opens below connect anew and see all
-    // that is committed), then opens the heading and the daily rows.
+    // that is committed), then opens the heading and the daily rows. The statement takes
+    // the period's payment instruction. The name and address are cut to the lengths the
+    // heading procedure declares. A heading that cannot be read leaves the daily rows
+    // standing (they do not depend on it): its error is kept in headingError() instead of
+    // thrown; an error of the daily rows is thrown.
     void openPeriod(const FeePeriod &period);
+
+    // Why the heading could not be read at the last openPeriod(); empty when it was.
+    const QString &headingError() const { return headingError_; }
 
     // Shows the statement prepared from the open datasets in the modal preview, dropping
     // the pages of an earlier preparation; returns when the preview is closed. Faults met
-    // while preparing are shown together afterwards.
+    // while preparing are shown together afterwards. Without a heading it throws, saying
+    // why it cannot print.
     void showFeeReport(QWidget *parent = nullptr);
 
     // Prepares the statement from the open datasets and writes it to a PDF file, without
-    // any window.
+    // any window. Without a heading nothing is written and the result says why.
     report::RenderResult renderFeeReportToPdf(const QString &path) const;
 
     static const char *const rentangThblSql;
@@ -55,8 +65,21 @@ public:
 
 private:
     void FormCreate();
+    void openHeading(const FeePeriod &period);
+    QString cannotPrintReason() const; // empty when the statement can be printed
+    // The declared character lengths of the heading procedure's name and address inputs
+    // (0: no limit known), read from the database's catalogue once.
+    struct HeadingLimits {
+        int institusi = 0;
+        int alamat = 0;
+    };
+    HeadingLimits headingLimits();
+
     // frxDB_feeRawat and frxDB1thbl: read from the datasets when the report is prepared.
     report::ReportData reportData() const;
     // A field of the statement's heading row as a number; 0 while it is not open.
     int periodValue(const char *field) const;
+
+    QString headingError_;
+    std::optional<HeadingLimits> headingLimits_;
 };

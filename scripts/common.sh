@@ -14,6 +14,9 @@ TARVEN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   xvfb x11vnc xdotool x11-apps imagemagick poppler-utils fonts-dejavu-core
+  # run.sh without a display: a window manager on the virtual display, so the program
+  # opens maximised and dialogs are framed, as on a desktop.
+  openbox
   # The Debian package: its checker, and what it depends on beyond the libraries.
   lintian qt6-qpa-plugins fonts-crosextra-carlito
   # The fee view's chart of the monthly sums.

@@ -20,6 +20,9 @@ TARVEN_DB_PASSWORD="$TARVEN_DB_PASSWORD" "$BIN/tarven-connfile" --host "$FB_HOST
 log "connection file: $BIN/dodide.xmlx"
 log "sign in as admin / admin (all menus), gudang / gudang or kasir / kasir"
 
+# The demo shows dates and numbers as an Indonesian desk sees them (02/03/2024, 1.234.567);
+# TARVEN_DEMO_LANG chooses another locale.
+export LANG="${TARVEN_DEMO_LANG:-id_ID.UTF-8}"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$BIN/tarven"
 fi
@@ -30,8 +33,12 @@ VNC_PORT=${VNC_PORT:-5900}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-77}
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
-trap 'kill $XVFB_PID $VNC_PID 2>/dev/null || true' EXIT
+trap 'kill $XVFB_PID ${WM_PID:-} ${VNC_PID:-} 2>/dev/null || true' EXIT
 sleep 1
+# A window manager, so the main window is maximised in the VNC view and can be moved,
+# restored and closed as on a desktop.
+DISPLAY=":$DISPLAY_NUMBER" openbox >/dev/null 2>&1 &
+WM_PID=$!
 x11vnc -display ":$DISPLAY_NUMBER" -localhost -rfbport "$VNC_PORT" -nopw -forever -quiet >/dev/null 2>&1 &
 VNC_PID=$!
 log "no display: connect a VNC viewer to localhost:$VNC_PORT to see the program"

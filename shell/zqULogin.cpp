@@ -29,6 +29,8 @@ TFormLogin::TFormLogin(QWidget *parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
     Edit2->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever the style's own mask would be.
+    Edit2->setStyleSheet(QStringLiteral("QLineEdit#Edit2 { lineedit-password-character: 42; }"));
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
@@ -52,6 +54,8 @@ TFormLogin::TFormLogin(QWidget *parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
+    BitBtn1->installEventFilter(this);
+    BitBtn2->installEventFilter(this);
 
     qLogin = std::make_unique<fb::Query>(db1, transaksi1);
     qLogin->setSql("select * from employees where nama=:nama and passwd=:passwd");
@@ -72,6 +76,8 @@ bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
                 Edit1KeyPress();
             else if (watched == Edit2)
                 Edit2KeyPress();
+            else if (auto *button = qobject_cast<QPushButton *>(watched))
+                button->click(); // Enter on a focused button presses it, as Space does
             return true;
         }
     }

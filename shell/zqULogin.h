@@ -20,7 +20,7 @@ public:
     ~TFormLogin() override;
 
     QLineEdit *Edit1 = nullptr;  // user id
-    QLineEdit *Edit2 = nullptr;  // password, masked
+    QLineEdit *Edit2 = nullptr;  // password, masked with "*"
     QPushButton *BitBtn1 = nullptr; // OK
     QPushButton *BitBtn2 = nullptr; // Cancel
     std::unique_ptr<fb::Query> qLogin;

@@ -30,6 +30,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QScreen>
+#include <QStyle>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,7 +68,6 @@ TForm1_zq::TForm1_zq(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName("Form1_zq");
-    resize(692, 491);
     QFont f("Tahoma");
     f.setPointSize(8);
     setFont(f);
@@ -83,6 +85,7 @@ TForm1_zq::TForm1_zq(QWidget *parent)
 
     buildActions();
     buildMenus();
+    placeRestoredWindow();
 
     PipeServer1 = new pipes::PipeServer(this);
     PipeServer1->setPipeName(PipeName);
@@ -98,6 +101,19 @@ TForm1_zq::TForm1_zq(QWidget *parent)
     orderlyEnd_ = new OrderlyEnd([this] { return started_; }, [this] { finishOrderlyEnd(); }, this);
 
     FormCreate();
+}
+
+// The restored window: a client area of 692 x 491 below the menu bar, centred on the
+// screen's free area (the window opens maximised; this is where "restore" brings it).
+void TForm1_zq::placeRestoredWindow()
+{
+    // What the window adds around its central widget (the menu bar), as its layout has it.
+    ensurePolished();
+    layout()->activate();
+    const QSize size = QSize(clientWidth, clientHeight) + (this->size() - centralWidget()->size());
+    resize(size);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()).topLeft());
 }
 
 TForm1_zq::~TForm1_zq()

@@ -27,6 +27,10 @@ class SingleInstance;
 class TForm1_zq : public QMainWindow {
     Q_OBJECT
 public:
+    // The designed client area of the restored window, the menu bar not counted.
+    static constexpr int clientWidth = 692;
+    static constexpr int clientHeight = 491;
+
     // Makes a module view with the main window as owner.
     using ViewFactory = std::function<QWidget *(QWidget *owner)>;
 
@@ -103,6 +107,7 @@ private:
     bool connectPipeClient();
     void buildActions();
     void buildMenus();
+    void placeRestoredWindow();
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
     void applyCommand(std::optional<int> viewNumber);

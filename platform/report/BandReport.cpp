@@ -13,6 +13,7 @@ void BandReport::showReport(bool clearLastReport, QWidget *parent)
     ReportPreview preview(layout_, data_, parent);
     for (const PreviewTool &tool : previewTools_)
         preview.addTool(tool.objectName, tool.text, [&preview, action = tool.action] { action(&preview); });
+    preview.setDocumentName(documentName_);
     preview.exec();
     pages_ += preview.pages();
     errors_ += preview.errors();

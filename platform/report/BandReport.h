@@ -22,6 +22,9 @@ public:
     const ReportLayout &layout() const { return layout_; }
     ReportData &data() { return data_; }
     void setData(const ReportData &data) { data_ = data; }
+    // What printing and "Save as PDF" call the document; empty: a general name.
+    void setDocumentName(const QString &name) { documentName_ = name; }
+    const QString &documentName() const { return documentName_; }
 
     // Opens the preview (modal, maximized), which prepares the report while it is shown,
     // and returns when the user has closed it. With clearLastReport the pages of an earlier
@@ -45,6 +48,7 @@ public:
 private:
     ReportLayout layout_;
     ReportData data_;
+    QString documentName_;
     QList<ReportPage> pages_;
     QStringList errors_;
     bool errorsShown_ = false;

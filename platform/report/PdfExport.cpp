@@ -18,8 +18,9 @@ static QPageLayout pageLayoutFor(const ReportPage &page)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Paints pages one per sheet. With a fixed paper the device keeps its own sheet (the one the
-// user picked for the printer) and each page is scaled down, never up, to fit on it.
+// Paints pages one per sheet. With a fixed paper the device keeps its own sheet and margins
+// (the ones the user picked for the printer) and each page is placed inside the margins,
+// scaled down, never up, to fit there.
 static bool paintOnto(const QList<ReportPage> &pages, QPagedPaintDevice &device, bool paperFromPage)
 {
     if (pages.isEmpty())
@@ -36,9 +37,14 @@ static bool paintOnto(const QList<ReportPage> &pages, QPagedPaintDevice &device,
                 device.setPageLayout(pageLayoutFor(page));
             device.newPage();
         }
-        const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
-        const double fit = qMin(1.0, qMin(paper.width() / page.sizeMm.width(), paper.height() / page.sizeMm.height()));
+        // The margins as set, also on a printer in full-page mode (whose paint rectangle
+        // is the whole sheet): inside them is where the page goes.
+        const QPageLayout sheet = device.pageLayout();
+        const QRectF room = sheet.fullRect(QPageLayout::Millimeter).marginsRemoved(sheet.margins(QPageLayout::Millimeter));
+        const double fit = qMin(1.0, qMin(room.width() / page.sizeMm.width(), room.height() / page.sizeMm.height()));
         painter.save();
+        const QSizeF units = unitsPerMm(painter);
+        painter.translate(room.left() * units.width(), room.top() * units.height());
         painter.scale(fit, fit);
         paintPage(painter, page);
         painter.restore();
@@ -80,6 +86,23 @@ bool writePdf(const QList<ReportPage> &pages, const QString &path, QString *erro
     if (!file.commit())
         return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
+}
+
+QList<ReportPage> pagesInRange(const QList<ReportPage> &pages, const PrintRange &range)
+{
+    switch (range.kind) {
+    case PrintRange::CurrentPage:
+        return range.currentPage >= 0 && range.currentPage < pages.size() ? pages.mid(range.currentPage, 1)
+                                                                         : QList<ReportPage>{};
+    case PrintRange::Pages: {
+        const int first = qMax(1, range.fromPage);
+        const int last = range.toPage > 0 ? qMin(range.toPage, int(pages.size())) : int(pages.size());
+        return first <= last ? pages.mid(first - 1, last - first + 1) : QList<ReportPage>{};
+    }
+    case PrintRange::All:
+        break;
+    }
+    return pages;
 }
 
 bool printPages(const QList<ReportPage> &pages, QPrinter &printer)

@@ -20,9 +20,20 @@ bool paintPages(const QList<ReportPage> &pages, QPagedPaintDevice &device);
 // page to write; the target is then left as it was.
 bool writePdf(const QList<ReportPage> &pages, const QString &path, QString *error = nullptr);
 
-// Sends prepared pages to a printer chosen and set up by the caller, on the paper set up
-// for it (pages larger than that paper are scaled down to fit).
+// Sends prepared pages to a printer chosen and set up by the caller, on the paper, in the
+// orientation and inside the margins set up for it (pages larger than that room are
+// scaled down to fit).
 bool printPages(const QList<ReportPage> &pages, QPrinter &printer);
+
+// Which pages a print takes, as the print dialog chose them.
+struct PrintRange {
+    enum Kind { All, Pages, CurrentPage } kind = All;
+    int fromPage = 0;    // Pages: from 1; 0 is the first page
+    int toPage = 0;      // Pages: inclusive; 0 is the last page
+    int currentPage = 0; // CurrentPage: from 0
+};
+// The pages of the range that exist, in order (none when the range holds no page).
+QList<ReportPage> pagesInRange(const QList<ReportPage> &pages, const PrintRange &range);
 
 struct RenderResult {
     bool written = false;

@@ -5,7 +5,12 @@
 #include "PdfExport.h"
 #include "ReportBuilder.h"
 
+#include <QDir>
+#include <algorithm>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -124,6 +129,19 @@ void ReportPreview::buildToolBar(QLayout *layout)
     addTool(layout, QStringLiteral("nextPageButton"), tr("Next page"), &ReportPreview::nextPage);
     addTool(layout, QStringLiteral("lastPageButton"), tr("Last page"), &ReportPreview::lastPage);
     addTool(layout, QStringLiteral("pageSetupButton"), tr("Page settings"), &ReportPreview::pageSetup);
+    findBox_ = new QLineEdit(this);
+    findBox_->setObjectName(QStringLiteral("findBox"));
+    findBox_->setPlaceholderText(tr("Cari teks"));
+    findBox_->setAccessibleName(tr("Cari teks"));
+    findBox_->setClearButtonEnabled(true);
+    findBox_->setMinimumWidth(140);
+    findBox_->setMaximumWidth(220);
+    connect(findBox_, &QLineEdit::returnPressed, this, [this] { findText(findBox_->text()); });
+    layout->addWidget(findBox_);
+    findStatus_ = new QLabel(this);
+    findStatus_->setObjectName(QStringLiteral("findStatus"));
+    findStatus_->setTextFormat(Qt::PlainText);
+    layout->addWidget(findStatus_);
     static_cast<QBoxLayout *>(layout)->addStretch(1);
     addTool(layout, QStringLiteral("closeButton"), tr("Close"), &ReportPreview::reject);
 }
@@ -257,29 +275,93 @@ void ReportPreview::wholePage()
     setZoom(qMin(room.width() / natural.width(), room.height() / natural.height()));
 }
 
+// The print dialog offers a range of pages and the current page; what it chose is printed.
 void ReportPreview::printReport()
 {
     prepareRemainingPages();
     QPrintDialog dialog(&printer_, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+                      | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, qMax(1, int(pages_.size())));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printPages(pages_, printer_))
+    if (!printPages(pagesInRange(pages_, chosenRange()), printer_))
         QMessageBox::warning(this, tr("Print"), tr("The report could not be printed."));
+}
+
+PrintRange ReportPreview::chosenRange() const
+{
+    PrintRange range;
+    range.currentPage = qMax(0, current_);
+    if (printer_.printRange() == QPrinter::PageRange) {
+        range.kind = PrintRange::Pages;
+        range.fromPage = printer_.fromPage();
+        range.toPage = printer_.toPage();
+    } else if (printer_.printRange() == QPrinter::CurrentPage) {
+        range.kind = PrintRange::CurrentPage;
+    }
+    return range;
+}
+
+void ReportPreview::setDocumentName(const QString &name)
+{
+    documentName_ = name;
+    printer_.setDocName(name);
+}
+
+QString ReportPreview::suggestedPdfName() const
+{
+    QString name = documentName_.isEmpty() ? tr("Laporan") : documentName_;
+    // Characters a file name cannot hold on the systems the file may travel to.
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(unsafe, QStringLiteral("-"));
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+QString ReportPreview::withPdfSuffix(const QString &path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
 }
 
 void ReportPreview::saveAsPdf()
 {
     prepareRemainingPages();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), QString(),
-                                                      tr("PDF files (*.pdf)"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(suggestedPdfName());
+    QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), suggested, tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
+    path = withPdfSuffix(path);
     QString error;
     if (writePdf(pages_, path, &error))
         return;
     QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), error, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText); // the error names a path the user typed
     box.exec();
+}
+
+static bool pageHolds(const ReportPage &page, const QString &text)
+{
+    return std::any_of(page.texts.cbegin(), page.texts.cend(),
+                       [&](const PlacedText &placed) { return placed.text.contains(text, Qt::CaseInsensitive); });
+}
+
+bool ReportPreview::findText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    prepareRemainingPages();
+    const int count = int(pages_.size());
+    for (int step = 1; step <= count; ++step) {
+        const int page = (current_ + step + count) % count;
+        if (pageHolds(pages_.at(page), text)) {
+            showPage(page);
+            findStatus_->clear();
+            return true;
+        }
+    }
+    findStatus_->setText(tr("Tidak ditemukan"));
+    return false;
 }
 
 void ReportPreview::pageSetup()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfExport.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
 #include "ReportPage.h"
@@ -11,6 +12,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QScrollArea;
 class QSpinBox;
@@ -26,8 +28,10 @@ class ReportBuilder;
 // is shown (from a timer inside its own event loop) and shows the pages as they arrive.
 // Tools, found by object name: printButton, pdfButton, zoomInButton, zoomOutButton,
 // wholePageButton, actualSizeButton, firstPageButton, priorPageButton, nextPageButton,
-// lastPageButton, pageNumberBox, pageSetupButton, closeButton; the outline list
-// "outlineList" (150 px wide) and the zoom read-out "zoomLabel".
+// lastPageButton, pageNumberBox, pageSetupButton, closeButton; the find box "findBox";
+// the outline list "outlineList" (150 px wide) and the zoom read-out "zoomLabel".
+// Page settings (paper, orientation, margins) and the print dialog's page range are
+// what printing uses; "Save as PDF" suggests a file named after the document.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +52,16 @@ public:
     // A tool of the caller's own, placed after Save as PDF. The action reports its own
     // errors (it runs inside Qt's event handling, where nothing may be thrown).
     QToolButton *addTool(const QString &objectName, const QString &text, std::function<void()> action);
+
+    // The name printing and saving give the document, e.g. "Fee Rawat Maret 2024".
+    void setDocumentName(const QString &name);
+    // The file name "Save as PDF" suggests: the document's name made safe, with ".pdf".
+    QString suggestedPdfName() const;
+    static QString withPdfSuffix(const QString &path);
+
+    // Looks for text among the placed texts from the page after the current one round to
+    // the current one, and shows the first page holding it. False when none does.
+    bool findText(const QString &text);
 
 public slots:
     void showPage(int index);
@@ -80,6 +94,7 @@ private:
     void appendPage(const ReportPage &page);
     void setZoom(double zoom);
     void updateNavigation();
+    PrintRange chosenRange() const;
 
     ReportLayout layout_;
     ReportData data_;
@@ -99,6 +114,9 @@ private:
     QLabel *pageCountLabel_ = nullptr;
     QLabel *zoomLabel_ = nullptr;
     QHBoxLayout *tools_ = nullptr;
+    QLineEdit *findBox_ = nullptr;
+    QLabel *findStatus_ = nullptr;
+    QString documentName_;
 };
 
 } // namespace report

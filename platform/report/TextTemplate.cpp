@@ -3,6 +3,8 @@
 #include "ReportError.h"
 #include "ValueFormat.h"
 
+#include <display/DisplayFormat.h>
+
 #include <QRegularExpression>
 
 namespace report {
@@ -145,7 +147,7 @@ QString TextTemplate::evaluate(const EvalContext &context, const QString &displa
             out += QString::number(context.page);
             break;
         case Kind::Date:
-            out += context.locale.toString(context.preparedAt.date(), QLocale::ShortFormat);
+            out += display::dateText(context.preparedAt.date(), context.locale);
             break;
         case Kind::Time:
             out += context.locale.toString(context.preparedAt.time(), QLocale::ShortFormat);

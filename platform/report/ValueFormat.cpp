@@ -2,6 +2,8 @@
 
 #include "ReportError.h"
 
+#include <display/DisplayFormat.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -9,20 +11,15 @@
 
 namespace report {
 
-QLocale reportLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale;
-}
+QLocale reportLocale() { return display::displayLocale(); }
 
 static QString formatPlain(const QVariant &value, const QLocale &locale)
 {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return display::dateText(value.toDate(), locale);
     case QMetaType::QDateTime:
-        return locale.toString(value.toDateTime(), QLocale::ShortFormat);
+        return display::dateTimeText(value.toDateTime(), locale);
     case QMetaType::QTime:
         return locale.toString(value.toTime(), QLocale::ShortFormat);
     default:

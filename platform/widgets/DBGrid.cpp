@@ -4,9 +4,12 @@
 #include "DataSetTableModel.h"
 #include "DataSource.h"
 #include "GridExport.h"
+#include "GridFindDialog.h"
 #include "GridTableView.h"
+#include "RecordActions.h"
 #include "fb/DataSet.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -34,10 +37,17 @@ DBGrid::DBGrid(QWidget *parent)
 
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &DBGrid::focusSearchBox);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (isSearchPanelVisible())
+            focusSearchBox();
+        else
+            showFindDialog();
+    });
     connect(searchBox_, &QLineEdit::textChanged, this, &DBGrid::onSearchTextChanged);
     connect(view_, &GridTableView::deleteRequested, this, [this] { deleteCurrentRecord(); });
     connect(view_, &GridTableView::focusLeft, this, &DBGrid::onFocusLeft);
+    connect(view_, &GridTableView::insertRequested, this, &DBGrid::insertRequested);
+    connect(view_, &GridTableView::cancelRequested, this, &DBGrid::cancelRequested);
     connect(view_->cellDelegate(), &CellDelegate::editStarted, this, [this](const QModelIndex &index) {
         if (model_)
             model_->beginEdit(index);
@@ -73,7 +83,7 @@ void DBGrid::setColumns(const GridColumns &columns)
         model_->setColumns(columns);
 }
 
-void DBGrid::setErrorReporter(ErrorReporter report)
+void DBGrid::setErrorReporter(guard::ErrorSink report)
 {
     report_ = std::move(report);
     if (model_)
@@ -95,6 +105,8 @@ void DBGrid::makeModel()
     if (source_)
         source_->setShownRows(model_, model_);
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::onDataSetMoved);
+    columnsFitted_ = false;
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::fitColumnsOnce);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::onViewRowChanged);
@@ -172,6 +184,38 @@ void DBGrid::onDataSetMoved()
     followDataSet();
 }
 
+GridFindDialog *DBGrid::findDialog()
+{
+    if (!findDialog_)
+        findDialog_ = new GridFindDialog(this, [this](const QString &text) { return findNext(text); });
+    return findDialog_;
+}
+
+void DBGrid::showFindDialog()
+{
+    GridFindDialog *dialog = findDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->findText()->setFocus(Qt::ShortcutFocusReason);
+    dialog->findText()->selectAll();
+}
+
+bool DBGrid::findNext(const QString &text)
+{
+    DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    const int rows = model_->rowCount();
+    if (!ds || !ds->isOpen() || text.isEmpty() || rows == 0)
+        return false;
+    const int start = model_->modelRow(ds->currentRow()); // -1: start at the first row
+    for (int step = 1; step <= rows; ++step) {
+        const int row = model_->dataSetRow((start + step + rows) % rows);
+        if (model_->searchText(row).contains(text, Qt::CaseInsensitive))
+            return guard::guarded(report_, [&] { ds->setCurrentRow(row); });
+    }
+    return false;
+}
+
 // Puts the view's current cell on the dataset's current row, keeping the column.
 void DBGrid::followDataSet()
 {
@@ -190,6 +234,30 @@ void DBGrid::followDataSet()
         view_->scrollTo(target);
     }
     following_ = false;
+}
+
+// When data first opens, each column takes the width its title and values need (text
+// columns without rows: their declared length), up to a limit, so long names and
+// positions are not cut. Later reloads keep what the user has made of the widths.
+void DBGrid::fitColumnsOnce()
+{
+    const DataSet *ds = source_ ? source_->dataSet() : nullptr;
+    if (columnsFitted_ || !ds || !ds->isOpen() || model_->columnCount() == 0)
+        return;
+    columnsFitted_ = true;
+    const int charWidth = view_->fontMetrics().averageCharWidth();
+    const int sampledRows = std::min(model_->rowCount(), fittedRowSample);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        // Measured row by row rather than through the view, which looks only at the rows
+        // its viewport shows and has no viewport yet when the data opens before showing.
+        int width = view_->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < sampledRows; ++row)
+            width = std::max(width, view_->sizeHintForIndex(model_->index(row, column)).width());
+        const int field = model_->fieldIndex(column);
+        if (ds->isEmpty() && field >= 0 && ds->fields().at(field).isText())
+            width = std::max(width, std::min(ds->fields().at(field).length, fittedTextChars) * charWidth);
+        view_->setColumnWidth(column, std::min(width + charWidth, maxFittedColumnWidth));
+    }
 }
 
 // The user moved to another row: move the dataset's cursor there. Moving finishes an
@@ -217,21 +285,16 @@ bool DBGrid::deleteCurrentRecord()
 {
     DataSet *ds = source_ ? source_->dataSet() : nullptr;
     // Only the row the user sees: with a search showing no row there is nothing to delete.
-    if (!ds || !ds->isOpen() || ds->isEmpty() || !ds->canModify() || model_->modelRow(ds->currentRow()) < 0)
+    if (ds && ds->isOpen() && model_->modelRow(ds->currentRow()) < 0)
         return false;
-    if (!(confirmDelete_ && confirmDelete_()))
-        return false;
-    return guard::guarded(report_, [&] { ds->remove(); }); // a row being inserted is just dropped
+    return widgets::deleteCurrentRecord(source_, confirmDelete_, report_);
 }
 
 // Leaving the grid drops a new row nobody typed into.
 void DBGrid::onFocusLeft(QWidget *newFocus)
 {
-    if (isAncestorOf(newFocus))
-        return;
-    DataSet *ds = source_ ? source_->dataSet() : nullptr;
-    if (ds && ds->state() == DataSet::State::Insert && !ds->isModified())
-        guard::guarded(report_, [&] { ds->cancel(); });
+    if (!isAncestorOf(newFocus))
+        cancelUntouchedInsert(source_, report_);
 }
 
 } // namespace widgets

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeleteConfirmation.h"
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 #include "GridColumn.h"
 
 #include <QPointer>
@@ -12,6 +12,7 @@ class QLineEdit;
 namespace widgets {
 
 class DataSetTableModel;
+class GridFindDialog;
 class DataSource;
 class GridTableView;
 
@@ -19,7 +20,8 @@ class GridTableView;
 // Two options decide its mode: editing (cells editable, typing enters Edit state) and
 // row select (whole rows selected). Browse mode is row select without editing, edit
 // mode the reverse; only these two options change between the modes.
-// The grid's current row and the dataset's cursor follow each other.
+// The grid's current row and the dataset's cursor follow each other. Columns fit their
+// content when data first opens and stay resizable and movable.
 class DBGrid : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ public:
     bool isSearchPanelVisible() const;
 
     void setDeleteConfirmation(DeleteConfirmation confirm) { confirmDelete_ = std::move(confirm); }
-    void setErrorReporter(ErrorReporter report);
+    void setErrorReporter(guard::ErrorSink report);
     // The base of the file name "Ekspor ke CSV…" (context menu, Ctrl+E) suggests.
     void setExportName(const QString &name) { exportName_ = name; }
 
@@ -51,16 +53,31 @@ public:
     // or failed.
     bool deleteCurrentRecord();
 
+    // Looks for text in the shown rows' text columns (never flags or passwords), from the
+    // row after the current one round to the current one, and makes the first match the
+    // current row. False when nothing matches.
+    bool findNext(const QString &text);
+    // Ctrl+F without a search box: the grid's find dialog (made on first use).
+    GridFindDialog *findDialog();
+
+signals:
+    // The Insert key and Esc (outside a cell editor) in the grid: the owner carries them
+    // out as its navigator's Insert and Cancel.
+    void insertRequested();
+    void cancelRequested();
+
 private:
     void makeModel();
     void applyOptions();
     void keepCursorOnShownRow();
     void onDataSetMoved();
     void followDataSet();
+    void fitColumnsOnce();
     void onViewRowChanged(const QModelIndex &current);
     void onSearchTextChanged(const QString &text);
     void onFocusLeft(QWidget *newFocus);
     void focusSearchBox();
+    void showFindDialog();
 
     QPointer<DataSource> source_;
     GridColumns columns_;
@@ -70,9 +87,14 @@ private:
     bool editing_ = false;
     bool rowSelect_ = true;
     bool following_ = false; // set while the view is moved to the dataset's cursor
+    bool columnsFitted_ = false;
+    static constexpr int fittedTextChars = 30;      // an empty text column's width at most
+    static constexpr int fittedRowSample = 1000;    // rows measured for the widths
+    static constexpr int maxFittedColumnWidth = 480; // pixels: one column never fills the view
     DeleteConfirmation confirmDelete_;
-    ErrorReporter report_;
+    guard::ErrorSink report_;
     QString exportName_;
+    GridFindDialog *findDialog_ = nullptr;
 };
 
 } // namespace widgets

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeleteConfirmation.h"
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,7 +37,7 @@ public:
     static QString hint(Button button);
 
     void setDeleteConfirmation(DeleteConfirmation confirm) { confirmDelete_ = std::move(confirm); }
-    void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
+    void setErrorReporter(guard::ErrorSink report) { report_ = std::move(report); }
 
     // Presses a button as a click would (also when it is disabled, which does nothing).
     void press(Button button);
@@ -54,7 +54,7 @@ private:
     QPointer<DataSource> source_;
     std::array<QToolButton *, ButtonCount> buttons_{};
     DeleteConfirmation confirmDelete_;
-    ErrorReporter report_;
+    guard::ErrorSink report_;
 };
 
 } // namespace widgets

@@ -5,7 +5,11 @@
 #include "GridExport.h"
 #include "RecordModel.h"
 
+#include "RecordActions.h"
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace widgets {
 
@@ -13,6 +17,7 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     : QTableView(parent)
     , delegate_(new CellDelegate(this))
     , report_(guard::showStandardError)
+    , confirmDelete_(defaultDeleteConfirmation(this))
 {
     setItemDelegate(delegate_);
     setShowGrid(true);
@@ -39,6 +44,7 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
             return ds ? exportTableOf(*ds, shownColumns(ds, fields_)) : ExportTable{};
         },
         [this] { return exportName_; });
+    connect(qApp, &QApplication::focusChanged, this, &DBVerticalGrid::onFocusChanged);
 }
 
 void DBVerticalGrid::setDataSource(DataSource *source)
@@ -63,7 +69,7 @@ void DBVerticalGrid::setFields(const GridColumns &fields)
     model_->setFields(fields);
 }
 
-void DBVerticalGrid::setErrorReporter(ErrorReporter report)
+void DBVerticalGrid::setErrorReporter(guard::ErrorSink report)
 {
     report_ = std::move(report);
     model_->setErrorReporter(report_);
@@ -122,7 +128,10 @@ void DBVerticalGrid::showEditor()
         return;
     openPersistentEditor(current);
     editorAt_ = current;
-    if (QWidget *editor = indexWidget(current); editor && hasFocus())
+    QWidget *editor = indexWidget(current);
+    if (editor)
+        editor->installEventFilter(this);
+    if (editor && hasFocus())
         editor->setFocus();
 }
 
@@ -130,6 +139,48 @@ void DBVerticalGrid::currentChanged(const QModelIndex &current, const QModelInde
 {
     QTableView::currentChanged(current, previous);
     showEditor();
+}
+
+bool DBVerticalGrid::deleteCurrentRecord()
+{
+    return widgets::deleteCurrentRecord(source_, confirmDelete_, report_);
+}
+
+namespace {
+
+bool isDeleteRecordKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+void DBVerticalGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!isDeleteRecordKey(event))
+        return QTableView::keyPressEvent(event);
+    event->accept();
+    deleteCurrentRecord();
+}
+
+bool DBVerticalGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!key || !isDeleteRecordKey(static_cast<QKeyEvent *>(event)))
+        return QTableView::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        deleteCurrentRecord();
+    return true;
+}
+
+// Focus gone from the control and its editor to another widget of the same window is
+// leaving it; switching windows or opening a popup or a message box is not.
+void DBVerticalGrid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const auto inside = [this](const QWidget *widget) { return widget == this || isAncestorOf(widget); };
+    if (old && now && inside(old) && !inside(now) && now->window() == window())
+        cancelUntouchedInsert(source_, report_);
 }
 
 // Tab and Backtab move between rows (one value column), not across columns.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorGuard.h"
+#include "guard/Guard.h"
 #include "GridColumn.h"
 
 #include <QAbstractTableModel>
@@ -28,7 +28,7 @@ public:
     void setEditable(bool on);
     bool isEditable() const { return editable_; }
     // Where errors of an edit (a failed post when the cursor moves, a refused value) go.
-    void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
+    void setErrorReporter(guard::ErrorSink report) { report_ = std::move(report); }
 
     // Typing has begun in a cell: enter Edit state on its row. False when refused.
     bool beginEdit(const QModelIndex &index);
@@ -49,7 +49,7 @@ protected:
 
 private:
     bool editable_ = false;
-    ErrorReporter report_;
+    guard::ErrorSink report_;
 };
 
 } // namespace widgets

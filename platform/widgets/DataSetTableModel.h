@@ -38,6 +38,8 @@ public:
     // shown above it; -1 when no row is shown.
     int nearestShownRow(int dataSetRow) const;
     int fieldIndex(int column) const;     // the dataset field shown in a column
+    // What a search looks in: the row's visible text columns, never flags or passwords.
+    QString searchText(int dataSetRow) const;
     ColumnKind columnKind(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -53,7 +55,6 @@ protected:
 private:
     void connectSource();
     void rebuild();
-    QString searchText(int dataSetRow) const;
     RowFilter::RowText searchTextFunction() const;
     void onRowChanged(int row);
     void onRowInserted(int row);

@@ -39,6 +39,23 @@ void GridTableView::moveAsTab()
         setCurrentIndex(next);
 }
 
+// Insert and Esc act on the row as the navigator's Insert and Cancel do. Esc inside a cell
+// editor never gets here: the editor takes it and puts the cell back first.
+bool GridTableView::rowKeyRequest(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!plain || state() == EditingState)
+        return false;
+    if (event->key() == Qt::Key_Insert)
+        emit insertRequested();
+    else if (event->key() == Qt::Key_Escape)
+        emit cancelRequested();
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
 void GridTableView::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -47,6 +64,8 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (rowKeyRequest(event))
+        return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         moveAsTab();
         event->accept();

@@ -7,7 +7,8 @@ namespace widgets {
 class CellDelegate;
 
 // The table part of the data grid: keyboard rules (Enter acts as Tab, Ctrl+Delete asks
-// to delete), the selection kept visible without focus, and notice when focus leaves.
+// to delete, Insert asks for a new row, Esc outside a cell editor asks to cancel the
+// row), the selection kept visible without focus, and notice when focus leaves.
 class GridTableView : public QTableView {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
 
 signals:
     void deleteRequested();
+    void insertRequested();
+    void cancelRequested();
     // Focus went to a widget outside the given container (set by the owner).
     void focusLeft(QWidget *newFocus);
 
@@ -27,6 +30,7 @@ protected:
 
 private:
     void moveAsTab();
+    bool rowKeyRequest(QKeyEvent *event);
 
     CellDelegate *delegate_;
 };

@@ -296,6 +296,26 @@ void TestConfig::toolWritesInstallationIdentity()
     const auto form = createForm111(kunci, folder);
     QCOMPARE(form->institutionName(), QStringLiteral("Klinik \u00C9toile"));
     QCOMPARE(form->institutionAddress(), QStringLiteral("Jl. Merdeka 1, Bandung"));
+    QVERIFY(form->installationIdentity().paymentLines.isEmpty());
+
+    // The payment instruction's lines and the bank account, in the [pembayaran] section.
+    const QStringList lines{"Transfer ke BRI 0123-01-000456-50-1, a.n. CV Contoh", "Batas: tanggal 5",
+                            "Terima kasih"};
+    QCOMPARE(runTool({"--host", "h", "--database", "d", "--user", "u", "--password-stdin", "--institution",
+                      "A", "--address", "B", "--payment-line", lines[0], "--payment-line", lines[1],
+                      "--payment-line", lines[2], "--bank-account", "Mandiri 123", "--output-dir", folder}),
+             0);
+    const InstallationIdentity withPayment = InstallationIdentity::read(folder);
+    QCOMPARE(withPayment.paymentLines, lines);
+    QCOMPARE(withPayment.bankAccount, QStringLiteral("Mandiri 123"));
+
+    // Told again without them, the file forgets them rather than keep an old instruction.
+    QCOMPARE(runTool({"--host", "h", "--database", "d", "--user", "u", "--password-stdin", "--institution",
+                      "A", "--address", "B", "--output-dir", folder}),
+             0);
+    const InstallationIdentity without = InstallationIdentity::read(folder);
+    QVERIFY(without.paymentLines.isEmpty());
+    QVERIFY(without.bankAccount.isEmpty());
 }
 
 void TestConfig::toolRejectsIncompleteOrUnstorableInput_data()
@@ -326,6 +346,13 @@ void TestConfig::toolRejectsIncompleteOrUnstorableInput_data()
     QTest::newRow("address without institution")
         << complete + QStringList{"--address", "a", "--output-dir", "OUT"} << QByteArray("p\n") << 2
         << "missing option --institution";
+    QTest::newRow("payment without institution")
+        << complete + QStringList{"--payment-line", "x", "--output-dir", "OUT"} << QByteArray("p\n") << 2
+        << "missing option --institution";
+    QTest::newRow("four payment lines")
+        << complete + QStringList{"--institution", "A", "--address", "B", "--payment-line", "1", "--payment-line",
+                                  "2", "--payment-line", "3", "--payment-line", "4", "--output-dir", "OUT"}
+        << QByteArray("p\n") << 2 << "at most 3 --payment-line";
     // 0xE9 + '6' wraps to 0x1F, a control character no XML file can hold.
     QTest::newRow("password enciphering to a control code")
         << complete + QStringList{"--output-dir", "OUT"} << QStringLiteral("\u00E9\n").toUtf8() << 1

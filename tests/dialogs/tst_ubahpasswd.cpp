@@ -194,6 +194,24 @@ private slots:
         Form1_ubahPasswd->reject();
     }
 
+    // Coming back from being minimised is no new opening: what was typed stays.
+    void unminimisingKeepsWhatWasTyped()
+    {
+        ShellFixture f({Ani});
+        fill("ani", "lama", "baru", "baru");
+        Form1_ubahPasswd->setWindowState(Qt::WindowMinimized);
+        Form1_ubahPasswd->setWindowState(Qt::WindowNoState);
+        QCOMPARE(Form1_ubahPasswd->JvEdit1->text(), QString("lama"));
+        QCOMPARE(Form1_ubahPasswd->JvEdit3->text(), QString("baru"));
+        Form1_ubahPasswd->reject();
+        fill("ani", "", "", "");
+        Form1_ubahPasswd->reject();
+        Form1_ubahPasswd->JvEdit1->setText("sisa");
+        Form1_ubahPasswd->show(); // a real opening still empties the fields
+        QVERIFY(Form1_ubahPasswd->JvEdit1->text().isEmpty());
+        Form1_ubahPasswd->reject();
+    }
+
     // Another user's unfinished change of the row: the server's message, the dialog stays
     // open, and a retry once the row is free succeeds.
     void databaseErrorKeepsTheDialogOpen()

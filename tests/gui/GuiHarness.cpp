@@ -85,6 +85,9 @@ QProcessEnvironment GuiHarness::environment() const
     env.insert("XDG_RUNTIME_DIR", runtimeDir());
     env.insert("XDG_DATA_HOME", dir_.path() + "/data");
     env.insert("HOME", dir_.path());
+    // Dates and numbers as the program's users see them; the screenshots show this locale.
+    env.insert("LANG", "id_ID.UTF-8");
+    env.remove("LC_ALL");
     for (const QString &name : extraEnvironment_.keys())
         env.insert(name, extraEnvironment_.value(name));
     return env;

@@ -36,7 +36,8 @@ struct ViewGeometry {
     }
     // The first cell of the first data row, below the search box (24 px) and the header
     // (20 px), half a row (10 px) down.
-    QPoint firstCell() const { return {3 + 3 + 70 + 3 + 4 + 40 + 30, menuBar + 3 + 3 + 70 + 3 + 1 + 24 + 20 + 10}; }
+    // Just inside the first column, which is as wide as its content.
+    QPoint firstCell() const { return {3 + 3 + 70 + 3 + 4 + 40 + 10, menuBar + 3 + 3 + 70 + 3 + 1 + 24 + 20 + 10}; }
     QPoint searchBox() const { return {3 + 3 + 70 + 3 + 4 + 40 + 30, menuBar + 3 + 3 + 70 + 3 + 1 + 12}; }
     QPoint closeButton() const { return {3 + 3 + 35, height - 3 - 3 - 3 - 35}; }
 };

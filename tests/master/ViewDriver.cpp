@@ -96,6 +96,8 @@ void ViewDriver::answerDelete(bool ok)
     view_->nav1->setDeleteConfirmation([ok] { return ok; });
     if (auto *g = grid())
         g->setDeleteConfirmation([ok] { return ok; });
+    else
+        view_->findChild<widgets::DBVerticalGrid *>("DBGrid1")->setDeleteConfirmation([ok] { return ok; });
 }
 
 QByteArrayList ViewDriver::close()

@@ -14,7 +14,10 @@
 #include "widgets/DataSetTableModel.h"
 #include "widgets/GridTableView.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -66,6 +69,24 @@ struct OtherUser {
     fb::Transaction tr;
     fb::Query q;
 };
+
+// Types into whatever has the keyboard focus, one key at a time, as a person would (the
+// first key in a grid opens the cell editor, which takes the rest).
+void typeIntoFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+// Shows the view's window as the active one, so the keyboard reaches it.
+bool activate(MaintenanceView &view)
+{
+    view.activateWindow();
+    return QTest::qWaitForWindowActive(&view);
+}
 
 } // namespace
 
@@ -527,6 +548,124 @@ private slots:
         v.reopen();
         QCOMPARE(v.ds().rowCount(), 3);
         QVERIFY(!v.ds().locate("NAMA", "Setengah"));
+    }
+
+    // A shown view has the keyboard in its data control: the search box where there is
+    // one, else the grid; the health-centre record takes typing at once.
+    void keyboardStartsInTheDataControl()
+    {
+        ShellFixture f({Doctors, Users, Centres});
+        {
+            ViewDriver doctors(4);
+            QVERIFY(activate(doctors.view()));
+            QCOMPARE(QApplication::focusWidget(), doctors.grid()->searchBox());
+            typeIntoFocus("gi");
+            QCOMPARE(doctors.grid()->model()->rowCount(), 1);
+        }
+        {
+            ViewDriver users(2);
+            QVERIFY(activate(users.view()));
+            QCOMPARE(QApplication::focusWidget(), users.grid()->view());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(users.current("NAMA"), QString("budi"));
+        }
+        {
+            ViewDriver centres(3);
+            QVERIFY(activate(centres.view()));
+            auto *record = centres.view().findChild<widgets::DBVerticalGrid *>("DBGrid1");
+            QVERIFY(record->isAncestorOf(QApplication::focusWidget()));
+            typeIntoFocus("9");
+            QCOMPARE(centres.ds().state(), fb::DataSet::State::Edit);
+        }
+    }
+
+    // Insert and Esc in the grid act as the navigator's Insert and Cancel, and the keys
+    // typed after Insert (or after a navigator button) go into the new row.
+    void insertAndEscapeKeysInTheGrid()
+    {
+        ShellFixture f({Doctors});
+        ViewDriver v(4);
+        QVERIFY(activate(v.view()));
+        QTest::keyClick(v.grid()->view(), Qt::Key_Insert);
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Insert);
+        QVERIFY(v.inEditMode());
+        QCOMPARE(QApplication::focusWidget(), v.grid()->view());
+        typeIntoFocus("Zaki");
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("Zaki"));
+        QCOMPARE(v.grid()->view()->indexWidget(v.grid()->view()->currentIndex()), editor);
+        QCOMPARE(v.grid()->model()->dataSetRow(v.grid()->view()->currentIndex().row()), v.ds().currentRow());
+        QTest::keyClick(editor, Qt::Key_Escape); // the cell put back, the row still new
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // now the row goes
+        QCOMPARE(v.ds().state(), fb::DataSet::State::Browse);
+        QCOMPARE(v.ds().rowCount(), 3);
+        QCOMPARE(f.db.scalar("select count(*) from dokter"), QString("3"));
+
+        // The navigator's Insert clicked from the search box: typing still goes to the row.
+        v.grid()->searchBox()->setFocus();
+        v.view().nav1->button(Nav::Insert)->click();
+        QCOMPARE(QApplication::focusWidget(), v.grid()->view());
+        typeIntoFocus("Yuni");
+        v.press(Nav::Post); // posts what is still in the cell editor
+        QCOMPARE(f.db.scalar("select count(*) from dokter where nama = 'Yuni'"), QString("1"));
+        QVERIFY(v.errors().isEmpty());
+    }
+
+    // Long names and positions are shown whole when the grid opens; the user may still
+    // make a column narrower.
+    void columnsFitLongNamesAndPositions()
+    {
+        const QString position = QString("Spesialis Penyakit Dalam Konsultan Paru");
+        ShellFixture f({QString("sql:insert into dokter values ('dr. Raden Ayu Kusumawardhani Sastroamidjojo', '101', '%1');\n"
+                                "commit;\n")
+                            .arg(position)});
+        ViewDriver v(4);
+        QTableView &grid = *v.grid()->view();
+        const auto columnOf = [&](const char *field) {
+            for (int c = 0; c < v.grid()->model()->columnCount(); ++c)
+                if (v.grid()->model()->fieldIndex(c) == v.ds().fieldIndex(field))
+                    return c;
+            return -1;
+        };
+        const QFontMetrics metrics(grid.font());
+        QVERIFY(grid.columnWidth(columnOf("NAMA"))
+                >= metrics.horizontalAdvance("dr. Raden Ayu Kusumawardhani Sastroamidjojo"));
+        QVERIFY(grid.columnWidth(columnOf("JABATAN")) >= metrics.horizontalAdvance(position));
+        grid.horizontalHeader()->resizeSection(columnOf("NAMA"), 40);
+        QCOMPARE(grid.columnWidth(columnOf("NAMA")), 40);
+        QCOMPARE(grid.horizontalHeader()->sectionResizeMode(columnOf("NAMA")), QHeaderView::Interactive);
+    }
+
+    // The health-centre record: Ctrl+Delete asks first, from the open editor too.
+    void healthCentreCtrlDeleteAsks_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("OK deletes") << true << "1";
+        QTest::newRow("Cancel keeps") << false << "2";
+    }
+
+    void healthCentreCtrlDeleteAsks()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, remaining);
+        ShellFixture f({Centres});
+        ViewDriver v(3);
+        QVERIFY(activate(v.view()));
+        int asked = 0;
+        v.view().findChild<widgets::DBVerticalGrid *>("DBGrid1")->setDeleteConfirmation([&] {
+            ++asked;
+            return answer;
+        });
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit *>(editor));
+        QTest::keyClick(editor, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.db.scalar("select count(*) from puskesmas"), remaining);
+        QCOMPARE(f.db.scalar("select count(*) from puskesmas where id_puskesmas = 1"), answer ? QString("0") : QString("1"));
+        QVERIFY(v.errors().isEmpty());
     }
 
     void searchPanelFiltersAsOneTypes()

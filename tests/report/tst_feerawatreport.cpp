@@ -1,9 +1,12 @@
 #include "PdfText.h"
 
 #include <FeeRawatReport.h>
+#include <display/DisplayFormat.h>
 #include <report/PdfExport.h>
 #include <report/ReportBuilder.h>
 
+#include <QDir>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,8 +41,26 @@ QList<FeeRawatRow> consecutiveDays(int count)
 
 QString shortDate(const QDate &date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return display::dateText(date);
 }
+
+} // namespace
+
+// How far below its box's top the PDF text reader puts the top of a word: the ascent of
+// the font actually installed decides it (the designed font's metric twin, or a fallback),
+// so it is measured with a probe page in that font rather than assumed.
+static double wordTopOffsetMm(const QString &dir, const report::FontStyle &font)
+{
+    report::ReportPage probe;
+    probe.texts.append({QRectF(20, 100, 100, 10), QStringLiteral("Probe"), font, Qt::AlignLeft | Qt::AlignTop, false});
+    const QString path = QDir(dir).filePath(QStringLiteral("probe.pdf"));
+    if (!report::writePdf({probe}, path))
+        return qQNaN();
+    const auto word = singleWord(pdfWords(path), QStringLiteral("Probe"));
+    return word ? word->rectMm.top() - 100 : qQNaN();
+}
+
+namespace {
 
 // Data lines: they start with a date and carry no page number.
 QStringList dataLines(const QStringList &lines)
@@ -97,9 +118,9 @@ private slots:
                                                "Fee Rawat Aplikasi", "Periode Penjualan : Maret - 2026"}));
         // One line per day, in order, numbers with thousands separators; a day without any
         // fee shows an empty fee.
-        QCOMPARE(dataLines(lines), (QStringList{"3/1/26 3 4,500", "3/5/26 12 1,234,567", "3/20/26 1,500"}));
+        QCOMPARE(dataLines(lines), (QStringList{"3/1/2026 3 4,500", "3/5/2026 12 1,234,567", "3/20/2026 1,500"}));
         QVERIFY2(lines.contains(QStringLiteral("Total 1,515 1,239,067")), qPrintable(lines.join('\n')));
-        QVERIFY(lines.indexOf(QStringLiteral("Total 1,515 1,239,067")) > lines.indexOf(QStringLiteral("3/20/26 1,500")));
+        QVERIFY(lines.indexOf(QStringLiteral("Total 1,515 1,239,067")) > lines.indexOf(QStringLiteral("3/20/2026 1,500")));
         const QString footer = lines.last();
         QVERIFY2(footer.startsWith(shortDate(QDate::currentDate()) + QLatin1Char(' ')), qPrintable(footer));
         QVERIFY2(footer.endsWith(QLatin1String("Hal : 1")), qPrintable(footer));
@@ -171,7 +192,7 @@ private slots:
         const QString path = render({{QDate(2026, 3, 2), 7, 10500.0}, {QDate(2026, 3, 3), 9, 13500.0}});
         QVERIFY(!path.isEmpty());
         const QList<PdfWord> words = pdfWords(path);
-        const auto date = singleWord(words, QStringLiteral("3/2/26"));
+        const auto date = singleWord(words, QStringLiteral("3/2/2026"));
         const auto count = singleWord(words, QStringLiteral("7"));
         const auto fee = singleWord(words, QStringLiteral("10,500"));
         QVERIFY(date && count && fee);
@@ -198,22 +219,24 @@ private slots:
         QVERIFY(nilai[0].rectMm.bottom() < fee->rectMm.top());
 
         // Rows 5 mm apart, the first one right below the 35 mm of headers.
-        const auto nextDate = singleWord(words, QStringLiteral("3/3/26"));
+        const auto nextDate = singleWord(words, QStringLiteral("3/3/2026"));
         QVERIFY(nextDate);
         QVERIFY(qAbs(nextDate->rectMm.top() - date->rectMm.top() - 5) < 0.1);
-        QVERIFY(qAbs(date->rectMm.top() - 45) < tolerance);
+        const double bodyOffset = wordTopOffsetMm(dir_.path(), {QStringLiteral("Calibri"), 13, 0, false});
+        QVERIFY2(qAbs(date->rectMm.top() - (45 + bodyOffset)) < tolerance, qPrintable(QString::number(date->rectMm.top())));
 
         // The payment instruction sits on the bottom of the 34 mm summary band: 20 mm high,
         // so it starts 14 mm into the band that follows the two rows.
         const auto mohon = singleWord(words, QStringLiteral("Mohon"));
         QVERIFY(mohon);
         QVERIFY(qAbs(mohon->rectMm.left() - 12) < tolerance);
-        QVERIFY(qAbs(mohon->rectMm.top() - 69) < tolerance);
+        const double largeOffset = wordTopOffsetMm(dir_.path(), {QStringLiteral("Calibri"), 16, 0, false});
+        QVERIFY(qAbs(mohon->rectMm.top() - (69 + largeOffset)) < tolerance);
 
         // Page number right-aligned at 195 mm in the footer, 6 mm above the bottom margin.
         const auto hal = singleWord(words, QStringLiteral("Hal"));
         QVERIFY(hal);
-        QVERIFY(qAbs(hal->rectMm.top() - 281.5) < tolerance);
+        QVERIFY(qAbs(hal->rectMm.top() - (281.5 + bodyOffset)) < tolerance);
         const auto pageNumber = wordsNamed(words, QStringLiteral("1"));
         QVERIFY(!pageNumber.isEmpty());
         QVERIFY(qAbs(pageNumber.last().rectMm.right() - 195) < tolerance);
@@ -222,14 +245,18 @@ private slots:
     void printingFitsThePagesOnThePrintersPaper_data()
     {
         QTest::addColumn<int>("paper");
+        QTest::addColumn<double>("margin");
         QTest::addColumn<double>("scale");
-        QTest::newRow("A4 as laid out") << int(QPageSize::A4) << 1.0;
-        QTest::newRow("Letter, shorter: scaled down") << int(QPageSize::Letter) << 279.4 / 297.0;
+        QTest::newRow("A4 as laid out") << int(QPageSize::A4) << 0.0 << 1.0;
+        QTest::newRow("Letter, shorter: scaled down") << int(QPageSize::Letter) << 0.0 << 279.4 / 297.0;
+        // Margins set in the page settings are kept free: the page is placed inside them.
+        QTest::newRow("A4 inside 15 mm margins") << int(QPageSize::A4) << 15.0 << 180.0 / 210.0;
     }
 
     void printingFitsThePagesOnThePrintersPaper()
     {
         QFETCH(int, paper);
+        QFETCH(double, margin);
         QFETCH(double, scale);
         report::ReportBuilder builder(feerawat::frxReport1_feeRawat(),
                                       feerawat::feeRawatData(header, {{QDate(2026, 3, 2), 7, 10500.0}}));
@@ -238,15 +265,47 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = dir_.filePath(QStringLiteral("printed-%1.pdf").arg(paper));
         printer.setOutputFileName(path);
-        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::PageSizeId(paper)), QPageLayout::Portrait,
+                                          QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter));
         QVERIFY(report::printPages(pages, printer));
 
         const QList<PdfWord> words = pdfWords(path);
-        const auto date = singleWord(words, QStringLiteral("3/2/26"));
+        const auto date = singleWord(words, QStringLiteral("3/2/2026"));
         const auto hal = singleWord(words, QStringLiteral("Hal"));
         QVERIFY(date && hal);
-        QVERIFY(qAbs(date->rectMm.left() - 30 * scale) < 0.6);
-        QVERIFY(qAbs(hal->rectMm.top() - 281.5 * scale) < 0.6);
+        QVERIFY(qAbs(date->rectMm.left() - (margin + 30 * scale)) < 0.6);
+        const double offset = wordTopOffsetMm(dir_.path(), {QStringLiteral("Calibri"), 13, 0, false});
+        QVERIFY(qAbs(hal->rectMm.top() - (margin + (281.5 + offset) * scale)) < 0.6);
+    }
+
+    void paymentInstructionComesFromTheInstallation_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("own lines win") << QStringList{"Satu", "Dua", "Tiga"} << "BRI 1"
+                                       << QStringList{"Satu", "Dua", "Tiga"};
+        QTest::newRow("account named")
+            << QStringList{} << "BRI 0123-01 a.n. CV Contoh"
+            << QStringList{"Mohon transfer Total Nilai Fee di atas ke rekening pengelola aplikasi.",
+                           "Rekening: BRI 0123-01 a.n. CV Contoh", "Terima kasih atas kerja sama Bapak/Ibu."};
+        QTest::newRow("neutral")
+            << QStringList{} << ""
+            << QStringList{"Mohon transfer Total Nilai Fee di atas ke rekening pengelola aplikasi.",
+                           "Nomor rekening dapat ditanyakan kepada pengelola aplikasi.",
+                           "Terima kasih atas kerja sama Bapak/Ibu."};
+    }
+
+    void paymentInstructionComesFromTheInstallation()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, account);
+        QFETCH(QStringList, printed);
+        const QString instruction = feerawat::paymentInstruction(lines, account);
+        QCOMPARE(instruction.split(QLatin1Char('\n')), printed);
+        // A wording of our own names no deadline: that is for the installation to say.
+        if (lines.isEmpty())
+            QVERIFY(!instruction.contains(QRegularExpression(QStringLiteral("lambat|tanggal \\d"))));
     }
 
     void footerDateBoxGrowsToItsText()
@@ -262,7 +321,7 @@ private slots:
         QVERIFY(placed != page.texts.cend());
         QCOMPARE(placed->rectMm.topLeft(), QPointF(20, 281.5));
         QVERIFY(placed->rectMm.width() >= 24);
-        QVERIFY(placed->text.startsWith(QLatin1String("31/12/26    23.59")));
+        QVERIFY(placed->text.startsWith(QLatin1String("31/12/2026    23.59")));
     }
 };
 

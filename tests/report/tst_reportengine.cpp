@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("numeric text") << QVariant(QStringLiteral("2500")) << "%2.0n" << "2,500";
         QTest::newRow("null") << QVariant() << "%2.0n" << "";
         QTest::newRow("fixed decimals") << QVariant(1234.5) << "%2.2f" << "1234.50";
-        QTest::newRow("date") << QVariant(QDate(2026, 3, 9)) << "" << "3/9/26";
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 9)) << "" << "3/9/2026";
         QTest::newRow("plain text") << QVariant(QStringLiteral("Maret")) << "" << "Maret";
     }
 

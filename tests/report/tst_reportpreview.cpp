@@ -5,6 +5,7 @@
 #include <report/BandReport.h>
 #include <report/PageView.h>
 #include <report/PdfExport.h>
+#include <report/ReportBuilder.h>
 #include <report/ReportPreview.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -170,6 +172,108 @@ private slots:
         const QStringList pages = pdfPagesText(path);
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages.at(1).contains(QLatin1String("Hal : 2")));
+    }
+
+    // "Save as PDF" offers a file named after the statement and writes a ".pdf" file even
+    // when the name typed lacks the suffix.
+    void saveAsPdfSuggestsANameAndAddsTheSuffix()
+    {
+        QTemporaryDir dir;
+        report::BandReport report = feeReport(3);
+        report.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
+        QString suggested;
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, preview, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                    dialog->selectFile(dir.filePath(QStringLiteral("maret")));
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            });
+            answer.start(10);
+            click(preview, "pdfButton");
+        });
+        report.showReport();
+        QCOMPARE(suggested, QStringLiteral("Fee Rawat Januari 2026.pdf"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("maret.pdf"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("maret"))));
+    }
+
+    void suggestedNamesAreSafeFileNames_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "Fee Rawat Maret 2024" << "Fee Rawat Maret 2024.pdf";
+        QTest::newRow("slash in a month name") << "Fee Rawat Mar/Apr 2024" << "Fee Rawat Mar-Apr 2024.pdf";
+        QTest::newRow("no name") << "" << "Laporan.pdf";
+    }
+
+    void suggestedNamesAreSafeFileNames()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, file);
+        ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(1).data());
+        preview.setDocumentName(document);
+        QCOMPARE(preview.suggestedPdfName(), file);
+        QCOMPARE(ReportPreview::withPdfSuffix("/tmp/a.PDF"), QString("/tmp/a.PDF"));
+    }
+
+    // The find box looks through the placed texts of every page and shows the page.
+    void findBoxJumpsToThePageHoldingTheText()
+    {
+        report::BandReport report = feeReport(100); // three pages
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            auto *box = preview->findChild<QLineEdit *>(QStringLiteral("findBox"));
+            QVERIFY(box);
+            QTest::keyClicks(box, QStringLiteral("hal : 3"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(preview->pages().size(), 3);
+            QCOMPARE(preview->currentPage(), 2);
+            QVERIFY(preview->findText(QStringLiteral("Total"))); // the summary, on the last page
+            QCOMPARE(preview->currentPage(), 2);
+            QVERIFY(preview->findText(QStringLiteral("Tanggal Penjualan"))); // every page: the next one
+            QCOMPARE(preview->currentPage(), 0);
+            QVERIFY(!preview->findText(QStringLiteral("tidak ada di laporan")));
+            QCOMPARE(preview->currentPage(), 0);
+            QVERIFY(!preview->findChild<QLabel *>(QStringLiteral("findStatus"))->text().isEmpty());
+        });
+        report.showReport();
+    }
+
+    void printRangeTakesTheChosenPages_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("printed"); // "Hal : n" of the pages printed
+        QTest::newRow("all") << int(report::PrintRange::All) << 0 << 0 << 1 << QList<int>{1, 2, 3};
+        QTest::newRow("2 to 3") << int(report::PrintRange::Pages) << 2 << 3 << 0 << QList<int>{2, 3};
+        QTest::newRow("2 to 9: what exists") << int(report::PrintRange::Pages) << 2 << 9 << 0 << QList<int>{2, 3};
+        QTest::newRow("beyond the end") << int(report::PrintRange::Pages) << 5 << 9 << 0 << QList<int>{};
+        QTest::newRow("current page") << int(report::PrintRange::CurrentPage) << 0 << 0 << 1 << QList<int>{2};
+    }
+
+    void printRangeTakesTheChosenPages()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, current);
+        QFETCH(QList<int>, printed);
+        report::ReportBuilder builder(feerawat::frxReport1_feeRawat(), feeReport(100).data());
+        const QList<report::ReportPage> pages = builder.buildAll();
+        QCOMPARE(pages.size(), 3);
+        const auto chosen = report::pagesInRange(pages, {report::PrintRange::Kind(kind), from, to, current});
+        QList<int> numbers;
+        for (const report::ReportPage &page : chosen) {
+            for (const report::PlacedText &text : page.texts)
+                if (text.text.startsWith(QLatin1String("Hal : ")))
+                    numbers << text.text.mid(6).toInt();
+        }
+        QCOMPARE(numbers, printed);
     }
 
     void printAndSaveTakeEveryPage_data()

@@ -5,6 +5,7 @@
 #include "PdfText.h"
 
 #include "FeeGridModel.h"
+#include <display/DisplayFormat.h>
 #include "GridColumnLayout.h"
 #include "Instances.h"
 #include "dmlaporan.h"
@@ -48,7 +49,7 @@ QStringList gridText(const QTableView &grid)
     return lines;
 }
 
-QString shortDate(int y, int m, int d) { return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat); }
+QString shortDate(int y, int m, int d) { return display::dateText(QDate(y, m, d)); }
 
 // Picks March 2024 the way a user would: the month from the list, the year typed over.
 void showMarch2024(TForm1_feeRawat &view)
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(view->JvComboBox1->currentIndex(), today.month() - 1);
         QCOMPARE(view->JvSpinEdit1->value(), today.year());
         QVERIFY(view->siap);
-        QCOMPARE(gridText(*view->grid1), QStringList{QLocale().toString(today, QLocale::ShortFormat) + "|2|250"});
+        QCOMPARE(gridText(*view->grid1), QStringList{display::dateText(today) + "|2|250"});
         QCOMPARE(Form1_frx->qrentangthbl->fieldText("INSTITUSI"), QString("Apotek Uji"));
         QCOMPARE(Form1_frx->qrentangthbl->fieldText("ALAMAT"), QString("Jl. Uji No. 2"));
         QVERIFY(!dataLaporan->qbuka->isOpen());
@@ -264,8 +265,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("expectedMessage");
         QTest::addColumn<int>("rowsAfter");
+        // The day rows do not depend on the heading: they stay, and the failure is told.
         QTest::newRow("report procedure dropped") << "drop procedure rpt_rentangthbl; commit;"
-                                                  << "RPT_RENTANGTHBL" << 0;
+                                                  << "RPT_RENTANGTHBL" << 3;
         QTest::newRow("attachment killed between reloads")
             << "delete from mon$attachments where mon$attachment_id <> current_connection; commit;" << "" << 3;
     }
@@ -416,6 +418,110 @@ private slots:
         QVERIFY2(!page.contains("/2024"), qPrintable(page)); // no data rows carry a date
     }
 
+    // The statement closes with the installation's own payment instruction when it has one,
+    // and with the neutral wording otherwise.
+    void statementEndsWithTheInstallationsPaymentInstruction()
+    {
+        FeeFixture f;
+        QTemporaryDir dir;
+        Form1_frx->openPeriod({"Apotek Uji", "Jl. Uji No. 2", 2024, 3, "Bayar ke BCA 777\nBaris dua\nBaris akhir"});
+        // Printing and "Save as PDF" name the statement after its period.
+        QCOMPARE(Form1_frx->frxReport1_feeRawat.documentName(), QString("Fee Rawat Maret 2024"));
+        QVERIFY(Form1_frx->renderFeeReportToPdf(dir.filePath("own.pdf")).written);
+        const QString own = pdfPagesText(dir.filePath("own.pdf")).value(0);
+        QVERIFY2(own.contains("Bayar ke BCA 777") && own.contains("Baris akhir"), qPrintable(own));
+        QVERIFY(!own.contains("Mohon transfer"));
+
+        Form1_frx->openPeriod({"Apotek Uji", "Jl. Uji No. 2", 2024, 3});
+        QVERIFY(Form1_frx->renderFeeReportToPdf(dir.filePath("neutral.pdf")).written);
+        const QString neutral = pdfPagesText(dir.filePath("neutral.pdf")).value(0);
+        QVERIFY2(neutral.contains("Mohon transfer") && !neutral.contains("Bayar ke BCA"), qPrintable(neutral));
+    }
+
+    // The installation's name and address reach the heading at any length: our procedure
+    // takes them whole, an older one with shorter inputs gets them cut, and the day rows
+    // are there either way.
+    void headingTakesLongNamesAndAddresses_data()
+    {
+        QTest::addColumn<QString>("procedureSql");
+        QTest::addColumn<int>("nameShown");
+        QTest::addColumn<int>("addressShown");
+        QTest::newRow("our procedure") << "" << 200 << 300;
+        QTest::newRow("older, shorter inputs")
+            << "sql:set term ^;\n"
+               "alter procedure rpt_rentangthbl (\n"
+               "  ip_institusi varchar(100), ip_alamat varchar(200), ip_tahun integer, ip_bulan integer)\n"
+               "returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20), tahun integer,\n"
+               "  bulan integer)\n"
+               "as begin\n"
+               "  institusi = ip_institusi; alamat = ip_alamat; tahun = ip_tahun; bulan = ip_bulan;\n"
+               "  bulan_teks = ''; select bulan_teks from m_bulan where bulan = :ip_bulan into :bulan_teks;\n"
+               "  suspend;\n"
+               "end^\n"
+               "set term ;^\n"
+               "commit;\n"
+            << 100 << 200;
+    }
+
+    void headingTakesLongNamesAndAddresses()
+    {
+        QFETCH(QString, procedureSql);
+        QFETCH(int, nameShown);
+        QFETCH(int, addressShown);
+        FeeFixture f(procedureSql.isEmpty() ? QStringList{} : QStringList{procedureSql});
+        const QString name = QString("Klinik ").leftJustified(200, QChar('N'));
+        const QString address = QString("Jl. ").leftJustified(300, QChar('A'));
+        Form1_frx->openPeriod({name, address, 2024, 3});
+        QVERIFY2(Form1_frx->headingError().isEmpty(), qPrintable(Form1_frx->headingError()));
+        QCOMPARE(Form1_frx->qrentangthbl->fieldText("INSTITUSI"), name.left(nameShown));
+        QCOMPARE(Form1_frx->qrentangthbl->fieldText("ALAMAT"), address.left(addressShown));
+        QCOMPARE(Form1_frx->qfeerawat->rowCount(), 3);
+    }
+
+    // A heading procedure that fails leaves the day rows on screen: the failure is told
+    // once (not at every change of the period), and printing says why it cannot print.
+    void failingHeadingLeavesTheDayRows()
+    {
+        FeeFixture f({"sql:create exception kepala_uji 'kepala laporan ditolak';\n"
+                      "set term ^;\n"
+                      "alter procedure rpt_rentangthbl (\n"
+                      "  ip_institusi varchar(100), ip_alamat varchar(200), ip_tahun integer, ip_bulan integer)\n"
+                      "returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20),\n"
+                      "  tahun integer, bulan integer)\n"
+                      "as begin exception kepala_uji; suspend; end^\n"
+                      "set term ;^\n"
+                      "commit;\n"});
+        TForm1_feeRawat *view = f.showView();
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.first().contains("kepala laporan ditolak"), qPrintable(f.errors.first()));
+        showMarch2024(*view);
+        view->JvSpinEdit1->setValue(2023);
+        view->JvSpinEdit1->setValue(2024);
+        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(gridText(*view->grid1).size(), 3);
+        QVERIFY(view->siap);
+
+        bool previewShown = false;
+        QTimer::singleShot(0, [&previewShown] {
+            if (auto *modal = QApplication::activeModalWidget()) {
+                previewShown = true;
+                modal->close();
+            }
+        });
+        view->btn_cetak->click();
+        QVERIFY(!previewShown);
+        QCOMPARE(f.errors.size(), 2);
+        QVERIFY2(f.errors.last().contains("tidak dapat dicetak") && f.errors.last().contains("kepala laporan ditolak"),
+                 qPrintable(f.errors.last()));
+        QCOMPARE(gridText(*view->grid1).size(), 3);
+
+        QTemporaryDir dir;
+        const auto pdf = Form1_frx->renderFeeReportToPdf(dir.filePath("x.pdf"));
+        QVERIFY(!pdf.written);
+        QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
+        QVERIFY(pdf.errors.join('\n').contains("tidak dapat dicetak"));
+    }
+
     void messagingRoomJoinedAndToldOnClose()
     {
         FeeFixture f;
@@ -470,6 +576,33 @@ private slots:
         QCOMPARE(f.errors.size(), 1); // the undelivered "0" is not an error
     }
 
+    // The row indicator is where the user put the selection, by mouse or by key, and a
+    // reload puts it back on the first row.
+    void rowIndicatorFollowsTheSelectedRow()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        QTableView &grid = *view->grid1;
+        const QAbstractItemModel &model = *grid.model();
+        QCOMPARE(model.rowCount(), 3);
+        const auto indicatorRows = [&model] {
+            QList<int> rows;
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (!model.headerData(row, Qt::Vertical).toString().isEmpty())
+                    rows << row;
+            return rows;
+        };
+        QCOMPARE(indicatorRows(), QList<int>{0});
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(2, 1)).center());
+        QCOMPARE(indicatorRows(), QList<int>{2});
+        QTest::keyClick(&grid, Qt::Key_Up);
+        QCOMPARE(indicatorRows(), QList<int>{1});
+        view->JvSpinEdit1->setValue(2023);
+        view->JvSpinEdit1->setValue(2024);
+        QCOMPARE(indicatorRows(), QList<int>{0});
+    }
+
     void displayFormats_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -479,7 +612,7 @@ private slots:
         QTest::newRow("big count") << QVariant(qlonglong(1234567)) << true << "1,234,567";
         QTest::newRow("fee rounds") << QVariant(2500.5) << true << "2,501";
         QTest::newRow("negative fee") << QVariant(-1999.4) << true << "-1,999";
-        QTest::newRow("date") << QVariant(QDate(2024, 3, 2)) << false << shortDate(2024, 3, 2);
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 2)) << false << "3/2/2024";
     }
 
     void displayFormats()

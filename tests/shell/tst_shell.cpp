@@ -1,6 +1,7 @@
 // The main window's logic in-process: command table, view hosting, menu gating, closing,
 // sign-in and the session log, against a real server.
 #include "ShellFixture.h"
+#include "zqULogin.h"
 
 #include "CommandTable.h"
 #include "Instances.h"
@@ -24,6 +25,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTcpServer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -501,6 +506,53 @@ private slots:
         QTRY_COMPARE(hostedName(), QString("Form1_pembuka")); // command 0 arrives through the pipe
         QVERIFY(Form1_zq->MasterData0->menuAction()->isEnabled());
         QVERIFY(!Form1_zq->Setting0->menuAction()->isEnabled());
+    }
+
+    // Restored, the main window gives its views the designed client area below the menu
+    // bar and sits in the middle of the screen.
+    void restoredMainWindowSizeAndPlace()
+    {
+        ShellFixture f;
+        Form1_zq->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1_zq));
+        QTRY_COMPARE(Form1_zq->centralWidget()->size(), QSize(TForm1_zq::clientWidth, TForm1_zq::clientHeight));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Centred up to the frame the window system adds, which is not known before showing.
+        const QRect frame = Form1_zq->frameGeometry();
+        const int frameSlack = frame.width() - Form1_zq->width() + frame.height() - Form1_zq->height();
+        const int leftRight = (frame.left() - screen.left()) - (screen.right() - frame.right());
+        const int topBottom = (frame.top() - screen.top()) - (screen.bottom() - frame.bottom());
+        QVERIFY2(qAbs(leftRight) <= frameSlack && qAbs(topBottom) <= frameSlack,
+                 qPrintable(QString("%1 %2 (slack %3)").arg(leftRight).arg(topBottom).arg(frameSlack)));
+        Form1_zq->hide();
+    }
+
+    // Enter on a focused button presses it (Enter in the text boxes keeps its own rules),
+    // and the password shows as stars.
+    void signInDialogKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "BitBtn1" << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << "BitBtn2" << int(QDialog::Rejected);
+    }
+
+    void signInDialogKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        ShellFixture f({SignInUsers});
+        TFormLogin dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(dialog.Edit2, "rahasia");
+        QCOMPARE(dialog.Edit2->displayText(), QString("*******"));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        auto *pressed = dialog.findChild<QPushButton *>(button);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), result);
     }
 
     // The database holds windows-1252 text: any other character goes over as the same

@@ -2,10 +2,12 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/DataSetTableModel.h"
+#include "widgets/GridFindDialog.h"
 #include "widgets/GridTableView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +66,9 @@ private slots:
     void cursorStaysOnAShownRow();
     void searchShowingNoRowDisablesRowActions();
     void navigatorMovesAmongShownRows();
+    void ctrlFWithoutSearchBoxOpensTheFindDialog_data();
+    void ctrlFWithoutSearchBoxOpensTheFindDialog();
+    void insertAndEscapeAreAskedOfTheOwner();
 
 private:
     // Builds the fixture: a test database with the given rows, the table, and a shown
@@ -530,6 +535,60 @@ void TestGrid::navigatorMovesAmongShownRows()
     }
     QVERIFY(!nav.button(DBNavigator::Next)->isEnabled());
     QVERIFY(!nav.button(DBNavigator::Last)->isEnabled());
+}
+
+void TestGrid::ctrlFWithoutSearchBoxOpensTheFindDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("foundName"); // empty: nothing found, the cursor stays
+    QTest::newRow("a name") << "cic" << "cici";
+    QTest::newRow("a name in other case") << "BOB" << "bob";
+    QTest::newRow("a password is never found") << "kunci" << "";
+    QTest::newRow("part of a password") << "rahas" << "";
+    QTest::newRow("a flag value") << "2" << "";
+}
+
+// The users grid has no search box: Ctrl+F opens the grid's find dialog, which looks in
+// the text columns only, so typing a password there finds nobody.
+void TestGrid::ctrlFWithoutSearchBoxOpensTheFindDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, foundName);
+    setUp(users(), true);
+    QVERIFY(!grid_->isSearchPanelVisible());
+    QTest::keyClick(grid_->view(), Qt::Key_F, Qt::ControlModifier);
+    widgets::GridFindDialog *dialog = grid_->findChild<widgets::GridFindDialog *>("findDialog");
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY(dialog->findText()->hasFocus());
+    QTest::keyClicks(dialog->findText(), typed);
+    QTest::keyClick(dialog->findText(), Qt::Key_Return);
+    QVERIFY(dialog->isVisible()); // it stays for the next match
+    QCOMPARE(table_->ds.fieldText("NAMA"), foundName.isEmpty() ? QString("ani") : foundName);
+    QCOMPARE(grid_->view()->currentIndex().row(), table_->ds.currentRow());
+    const QString status = dialog->findChild<QLabel *>("findStatus")->text();
+    QCOMPARE(status.isEmpty(), !foundName.isEmpty());
+    QVERIFY(errors_.isEmpty());
+}
+
+void TestGrid::insertAndEscapeAreAskedOfTheOwner()
+{
+    setUp(threeDoctors());
+    QSignalSpy inserts(grid_, &DBGrid::insertRequested);
+    QSignalSpy cancels(grid_, &DBGrid::cancelRequested);
+    QTest::keyClick(grid_->view(), Qt::Key_Insert);
+    QTest::keyClick(grid_->view(), Qt::Key_Escape);
+    QCOMPARE(inserts.size(), 1);
+    QCOMPARE(cancels.size(), 1);
+    // Esc inside a cell editor puts the cell back; it does not cancel the row.
+    grid_->setEditing(true);
+    grid_->setRowSelect(false);
+    grid_->view()->setCurrentIndex(cell(0, "NAMA"));
+    grid_->view()->edit(cell(0, "NAMA"));
+    QWidget *editor = grid_->view()->indexWidget(cell(0, "NAMA"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(cancels.size(), 1);
 }
 
 QTEST_MAIN(TestGrid)

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using widgets::ColumnKind;
 using widgets::DBVerticalGrid;
@@ -22,6 +23,10 @@ private slots:
     void tabMovesBetweenRows();
     void editingCanBeSwitchedOff();
     void closedDataSetShowsNothing();
+    void ctrlDeleteAsksFromTheEditorToo_data();
+    void ctrlDeleteAsksFromTheEditorToo();
+    void leavingCancelsAnUntouchedNewRecord_data();
+    void leavingCancelsAnUntouchedNewRecord();
 
 private:
     void setUp(const QString &rows);
@@ -184,6 +189,82 @@ void TestVerticalGrid::closedDataSetShowsNothing()
     QVERIFY(!grid_->indexWidget(grid_->currentIndex()));
     grid_->setCurrentIndex(row("NAMA"));
     QVERIFY(grid_->indexWidget(row("NAMA"))); // the editor opens again
+}
+
+
+void TestVerticalGrid::ctrlDeleteAsksFromTheEditorToo_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("inEditor");
+    QTest::addColumn<QString>("remaining");
+    QTest::newRow("OK in the editor deletes") << true << true << "1";
+    QTest::newRow("Cancel in the editor keeps") << false << true << "2";
+    QTest::newRow("OK on a flag row deletes") << true << false << "1";
+}
+
+void TestVerticalGrid::ctrlDeleteAsksFromTheEditorToo()
+{
+    QFETCH(bool, answer);
+    QFETCH(bool, inEditor);
+    QFETCH(QString, remaining);
+    setUp(twoCentres());
+    int asked = 0;
+    grid_->setDeleteConfirmation([&] {
+        ++asked;
+        return answer;
+    });
+    QWidget *target = grid_.get();
+    if (inEditor) {
+        grid_->setCurrentIndex(row("NAMA"));
+        auto *editor = qobject_cast<QLineEdit *>(grid_->indexWidget(row("NAMA")));
+        QVERIFY(editor);
+        editor->setCursorPosition(0); // where the editor's own Ctrl+Delete would remove a word
+        target = editor;
+    } else {
+        grid_->setCurrentIndex(row("ADL_AKTIF"));
+    }
+    QTest::keyClick(target, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(tdb_->scalar("select count(*) from puskesmas"), remaining);
+    if (inEditor && !answer) { // the editor's own "delete the next word" did not run
+        QCOMPARE(qobject_cast<QLineEdit *>(target)->text(), QString("Sehat"));
+        QCOMPARE(table_->ds.state(), fb::DataSet::State::Browse);
+    }
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+}
+
+void TestVerticalGrid::leavingCancelsAnUntouchedNewRecord_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("untouched record is dropped") << false;
+    QTest::newRow("typed record stays") << true;
+}
+
+void TestVerticalGrid::leavingCancelsAnUntouchedNewRecord()
+{
+    QFETCH(bool, typed);
+    setUp(twoCentres());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    grid_->setParent(&window);
+    layout->addWidget(grid_.get());
+    auto *elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid_->setFocus();
+    table_->ds.insert();
+    if (typed)
+        table_->ds.setFieldValue("NAMA", "Baru");
+    grid_->setCurrentIndex(row("NAMA"));
+    QWidget *editor = grid_->indexWidget(row("NAMA"));
+    QVERIFY(editor);
+    editor->setFocus();
+    QCOMPARE(table_->ds.state(), fb::DataSet::State::Insert); // moving inside is not leaving
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QCOMPARE(table_->ds.state(), typed ? fb::DataSet::State::Insert : fb::DataSet::State::Browse);
+    QCOMPARE(table_->ds.rowCount(), typed ? 3 : 2);
+    grid_->setParent(nullptr); // the fixture deletes it
 }
 
 QTEST_MAIN(TestVerticalGrid)

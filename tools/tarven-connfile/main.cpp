@@ -1,7 +1,9 @@
 // tarven-connfile --host H --database D --user U (--password-stdin | --password-env VAR)
-//                 [--group G] [--institution NAME --address ADDR] --output-dir DIR
+//                 [--group G] [--institution NAME --address ADDR
+//                  [--payment-line TEXT]... [--bank-account TEXT]] --output-dir DIR
 // Writes DIR/dodide.xmlx with the user name and password enciphered, readable by its owner
-// only (and group G), and, when an institution is given, DIR/tarven-institusi.ini.
+// only (and group G), and, when an institution is given, DIR/tarven-institusi.ini with the
+// fee statement's payment instruction.
 // The password never travels on the command line, where ps and shell history show it.
 
 #include "InstallationIdentity.h"
@@ -105,6 +107,17 @@ struct Request {
     std::optional<InstallationIdentity> identity;
 };
 
+InstallationIdentity identityFrom(const QCommandLineParser &parser)
+{
+    InstallationIdentity identity{required(parser, "institution"), required(parser, "address"),
+                                  parser.values("payment-line"), parser.value("bank-account")};
+    if (identity.paymentLines.size() > InstallationIdentity::paymentLineCount)
+        throw UsageError(QStringLiteral("at most %1 --payment-line options: the statement has room for %1 lines")
+                             .arg(InstallationIdentity::paymentLineCount)
+                             .toStdString());
+    return identity;
+}
+
 Request requestFrom(const QCommandLineParser &parser)
 {
     Request request;
@@ -115,9 +128,9 @@ Request requestFrom(const QCommandLineParser &parser)
     file.setRootValue("dbname", plainValue("database name", required(parser, "database")));
     file.setRootValue("dbuser", encipheredValue("user name", required(parser, "user")));
     file.setRootValue("dbpasswd", encipheredValue("password", password(parser)));
-    if (parser.isSet("institution") || parser.isSet("address"))
-        request.identity = InstallationIdentity{required(parser, "institution"),
-                                                required(parser, "address")};
+    if (parser.isSet("institution") || parser.isSet("address") || parser.isSet("payment-line")
+        || parser.isSet("bank-account"))
+        request.identity = identityFrom(parser);
     return request;
 }
 
@@ -150,6 +163,10 @@ void addOptions(QCommandLineParser &parser)
                   "by several accounts; without it only the owner may (mode 0600).", "G"},
         {"institution", "Institution name for the identity file.", "NAME"},
         {"address", "Institution address for the identity file.", "ADDR"},
+        {"payment-line", "One line of the fee statement's payment instruction (up to three, in "
+                         "order); without any the statement uses its own neutral wording.", "TEXT"},
+        {"bank-account", "The bank account the neutral payment instruction names, e.g. "
+                         "\"BRI 0123-01-000456-50-1 a.n. CV Contoh\".", "TEXT"},
         {"output-dir", "Folder of the executable to write the files into.", "DIR"},
     });
     // Refused with an explanation rather than as an unknown option.
