@@ -89,7 +89,7 @@ void DBVerticalGrid::makeModel()
     // A reset closes every editor; the always-shown one opens again on the first row.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         editorAt_ = QPersistentModelIndex();
-        setCurrentIndex(model_->index(0, 0));
+        setCurrentIndex(firstEditableIndex());
         showEditor();
     });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
@@ -97,8 +97,20 @@ void DBVerticalGrid::makeModel()
         if (!editorAt_.isValid())
             showEditor();
     });
-    setCurrentIndex(model_->index(0, 0));
+    setCurrentIndex(firstEditableIndex());
     showEditor();
+}
+
+// The record opens on the first field the user can type into: a key that the statements
+// never write is shown, but the keyboard starts below it.
+QModelIndex DBVerticalGrid::firstEditableIndex() const
+{
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row, 0);
+        if (index.flags() & Qt::ItemIsEditable)
+            return index;
+    }
+    return model_->index(0, 0);
 }
 
 void DBVerticalGrid::setEditing(bool on)

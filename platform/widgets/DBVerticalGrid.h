@@ -52,6 +52,7 @@ protected:
 private:
     void makeModel();
     void showEditor();
+    QModelIndex firstEditableIndex() const;
     void onFocusChanged(QWidget *old, QWidget *now);
 
     QPointer<DataSource> source_;

@@ -33,6 +33,18 @@ void waitForServer()
     QVERIFY(serverAnswers());
 }
 
+// Whatever the test's outcome, the server is running again when it ends: the other tests
+// of the suite share it.
+struct ServerRunningAtEnd {
+    ~ServerRunningAtEnd()
+    {
+        if (!serverAnswers()) {
+            firebirdService("start");
+            waitForServer();
+        }
+    }
+};
+
 } // namespace
 
 // Stops and starts the Firebird server under a connected holder.
@@ -56,6 +68,7 @@ void TestServerRestart::restartedServerIsSurvived()
     ds.open();
     QVERIFY(h.db.isConnected());
 
+    ServerRunningAtEnd serverBack;
     firebirdService("stop");
     const auto e = errorOf([&] { count.execute(); });
     QVERIFY2(e, "a statement ran with the server stopped");

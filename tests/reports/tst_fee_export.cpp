@@ -20,9 +20,11 @@
 
 namespace {
 
-// March 2024 of the fixture's sales: three days, one of them with no fee at all.
+// March 2024 of the fixture's sales: three days, one of them with no fee at all. A day's
+// fee is the server's sum rounded to whole rupiah, as the grid and the statement show it
+// (4,200.5 → 4,201).
 const QList<QStringList> March2024 = {{"TANGGAL", "JML", "NILAI_FEE"},
-                                      {"2024-03-02", "2", "4200,5"},
+                                      {"2024-03-02", "2", "4201"},
                                       {"2024-03-05", "1", ""},
                                       {"2024-03-10", "1", "1234567"}};
 
@@ -99,7 +101,7 @@ private slots:
         QCOMPARE(QFileInfo(out.suggested).fileName(),
                  "tagihan-fee-rawat-2024-03-" + QDate::currentDate().toString("yyyyMMdd") + ".csv");
         QList<QStringList> expected = March2024;
-        expected << QStringList{"Total", "4", "1238767,5"};
+        expected << QStringList{"Total", "4", "1238768"}; // the sum of the rows as printed
         QCOMPARE(out.read().lines, expected);
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
     }

@@ -580,12 +580,13 @@ void TestGrid::insertAndEscapeAreAskedOfTheOwner()
     QTest::keyClick(grid_->view(), Qt::Key_Escape);
     QCOMPARE(inserts.size(), 1);
     QCOMPARE(cancels.size(), 1);
-    // Esc inside a cell editor puts the cell back; it does not cancel the row.
+    // Esc inside a cell editor puts the cell back; it does not cancel the row. (NIP: the
+    // name is the key the update never writes, so it takes no editor while editing.)
     grid_->setEditing(true);
     grid_->setRowSelect(false);
-    grid_->view()->setCurrentIndex(cell(0, "NAMA"));
-    grid_->view()->edit(cell(0, "NAMA"));
-    QWidget *editor = grid_->view()->indexWidget(cell(0, "NAMA"));
+    grid_->view()->setCurrentIndex(cell(0, "NIP"));
+    grid_->view()->edit(cell(0, "NIP"));
+    QWidget *editor = grid_->view()->indexWidget(cell(0, "NIP"));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(cancels.size(), 1);

@@ -184,11 +184,12 @@ void TestVerticalGrid::closedDataSetShowsNothing()
     table_->ds.open();
     QCOMPARE(grid_->recordModel()->rowCount(), 7);
     QCOMPARE(row("NAMA").data().toString(), QString("Sehat"));
-    // The first row is the key, which the update does not write: no editor there.
-    QCOMPARE(grid_->currentIndex(), row("ID_PUSKESMAS"));
-    QVERIFY(!grid_->indexWidget(grid_->currentIndex()));
-    grid_->setCurrentIndex(row("NAMA"));
-    QVERIFY(grid_->indexWidget(row("NAMA"))); // the editor opens again
+    // The first row is the key, which the update does not write: the record starts on the
+    // first field that takes the keyboard, with its editor open, and the key gets none.
+    QCOMPARE(grid_->currentIndex(), row("NAMA"));
+    QVERIFY(grid_->indexWidget(row("NAMA")));
+    grid_->setCurrentIndex(row("ID_PUSKESMAS"));
+    QVERIFY(!grid_->indexWidget(row("ID_PUSKESMAS")));
 }
 
 
