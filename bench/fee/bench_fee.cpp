@@ -2,6 +2,7 @@
 // the client library by hand, both over a fresh connection, interleaved in rounds; then
 // preparing the month's statement as PDF against the reload alone. Prints medians and
 // ratios.
+#include "BenchResult.h"
 #include "ShellFixture.h"
 
 #include "Instances.h"
@@ -172,6 +173,8 @@ int main(int argc, char **argv)
         std::printf("ratio reload/plain:                          %.2f (limit 1.30)\n", o / p);
         std::printf("statement to PDF median:                     %.2f ms\n", d);
         std::printf("ratio pdf/reload:                            %.2f\n", d / o);
+        printResult("fee view reload, 1,000,000 sales, vs plain aggregate", o, p, "ms");
+        printResult("fee statement to PDF vs fee view reload", d, o, "ms");
         return o / p <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_fee: %s\n", e.what());

@@ -2,6 +2,7 @@
 // included) against a plain fetch of the same rows through the client library, and one
 // keystroke in its search box against a plain loop over the same strings. Both pairs run
 // interleaved in the same process; prints the medians and their ratios.
+#include "BenchResult.h"
 #include "PlainFetch.h"
 #include "ShellFixture.h"
 
@@ -68,6 +69,7 @@ bool benchOpen(TForm1_dokter &view, PlainFetch &plain)
     const double p = median(plainMs), o = median(viewMs);
     std::printf("open, median of %d: plain fetch %.1f ms, doctors view reload %.1f ms, ratio %.2f (limit 1.5)\n",
                 rounds, p, o, o / p);
+    printResult("doctors view reload, 100,000 rows, vs plain fetch", o, p, "ms");
     return true;
 }
 
@@ -105,6 +107,7 @@ bool benchSearch(TForm1_dokter &view)
     const double v = median(viewMs), l = median(loopMs);
     std::printf("one keystroke, median of %zu: doctors view search %.3f ms, plain loop %.3f ms, ratio %.2f (limit 3)\n",
                 viewMs.size(), v, l, v / l);
+    printResult("doctors view search keystroke vs plain loop", v, l, "ms");
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the same strings for the same text. Run against the local Firebird server (a test
 // database of its own, dropped afterwards). Prints the times and their ratio.
 
+#include "BenchResult.h"
 #include "Tables.h"
 #include "widgets/DataSetTableModel.h"
 
@@ -95,5 +96,6 @@ int main(int argc, char **argv)
     const double modelMs = medianMs(modelTimes), loopMs = medianMs(loopTimes);
     std::printf("one keystroke, median of %zu: model filter %.3f ms, plain loop %.3f ms, ratio %.2f (limit 3)\n",
                 modelTimes.size(), modelMs, loopMs, modelMs / loopMs);
+    printResult("search keystroke, 100,000 rows, vs plain loop", modelMs, loopMs, "ms");
     return 0;
 }

@@ -8,6 +8,7 @@
 //                      [--kill-one-workstation] [--drop-one-committed-write]
 //
 // Exit code 0: the end check holds; 3: it found faults (listed); 1: the run could not be made.
+#include "BenchResult.h"
 #include "EndCheck.h"
 #include "Journal.h"
 #include "ModuleWorkstation.h"
@@ -103,8 +104,9 @@ public:
                     o_.hotDoctors);
         const double ratio = printThroughput(figuresOf(ours), figuresOf(plain), seconds_);
         std::printf("throughput ours/plain: %.2f (at least 0.8 expected)\n", ratio);
-        std::printf("RESULT|workstations: operations/s, %d x %.0f s|%.1f|%.1f|%.2f\n", o_.workstations, seconds_,
-                    figuresOf(ours).done / seconds_, figuresOf(plain).done / seconds_, ratio);
+        const QByteArray measure = QString("%1 workstations, %2 s a side: operations/s (higher is better)")
+                                       .arg(o_.workstations).arg(seconds_).toUtf8();
+        printResult(measure.constData(), figuresOf(ours).done / seconds_, figuresOf(plain).done / seconds_, "/s");
         for (const QString &note : notes_)
             std::printf("note: %s\n", qPrintable(note));
         std::vector<JournalEntry> all = ours;
