@@ -22,7 +22,7 @@ for b in "${CHOSEN[@]}"; do
   targets+=("${TARGET[$b]}")
 done
 # The start-up benchmark starts the program itself.
-[[ " ${CHOSEN[*]} " == *" startup "* ]] && targets+=(tarven tarven-connfile)
+[[ " ${CHOSEN[*]} " == *" startup "* ]] && targets+=(tarven tarven-connfile bench_startup_profile)
 cmake -S "$TARVEN_ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}"
 
@@ -38,6 +38,10 @@ for b in "${CHOSEN[@]}"; do
   if ! "$exe" "${args[@]}" >"$LOGS/$b.log" 2>"$LOGS/$b.err"; then
     failed+=("$b")
     log "$b failed: see $LOGS/$b.log and $LOGS/$b.err"
+  fi
+  # Where start-up time goes, step by step, kept beside the start-up figures.
+  if [ "$b" = startup ]; then
+    "$BUILD/bench/startup/bench_startup_profile" >>"$LOGS/$b.log" 2>>"$LOGS/$b.err" || failed+=(startup-profile)
   fi
 done
 

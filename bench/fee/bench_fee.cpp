@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int saleCount = 1000000;
+// Sales in the table; "--sales N" changes it (a pharmacy of many years holds ten million).
+int saleCount = 1000000;
 constexpr int firstYear = 2019;
 constexpr int years = 6;
 constexpr int rounds = 9;
@@ -123,6 +124,9 @@ double timeMs(Work &&work)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf("--sales"); at > 0 && at + 1 < args.size())
+        saleCount = std::max(1, args[at + 1].toInt());
     try {
         QElapsedTimer fillTime;
         fillTime.start();
@@ -173,7 +177,8 @@ int main(int argc, char **argv)
         std::printf("ratio reload/plain:                          %.2f (limit 1.30)\n", o / p);
         std::printf("statement to PDF median:                     %.2f ms\n", d);
         std::printf("ratio pdf/reload:                            %.2f\n", d / o);
-        printResult("fee view reload, 1,000,000 sales, vs plain aggregate", o, p, "ms");
+        const QByteArray measure = QString("fee view reload, %1 sales, vs plain aggregate").arg(saleCount).toUtf8();
+        printResult(measure.constData(), o, p, "ms");
         printResult("fee statement to PDF vs fee view reload", d, o, "ms");
         return o / p <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
