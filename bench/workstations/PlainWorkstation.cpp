@@ -37,57 +37,57 @@ void PlainWorkstation::endSession(const QString &code)
     log_.detach();
 }
 
-int PlainWorkstation::reloadDoctors()
+namespace {
+
+// A view's reload: a fresh connection, every row read.
+int reload(PlainConnection &c, const char *sql)
 {
-    master_.detach();
-    master_.start(Mode::ReadCommittedRead);
-    const int rows = master_.run("select * from dokter", {});
-    master_.commit();
+    c.detach();
+    c.start(Mode::ReadCommittedRead);
+    const int rows = c.run(sql, {});
+    c.commit();
     return rows;
 }
+
+// A post or delete as the datasets make it: the write committed at once, then the row
+// read again (so the grid shows what was stored, or drops what is gone).
+void writeAndReread(PlainConnection &c, const char *write, const QVector<QVariant> &params, const char *reread,
+                    const QVariant &key)
+{
+    c.start(Mode::SnapshotWrite);
+    c.run(write, params);
+    c.commit();
+    c.start(Mode::ReadCommittedRead);
+    c.run(reread, {key});
+    c.commit();
+}
+
+} // namespace
+
+int PlainWorkstation::reloadDoctors() { return reload(master_, "select * from dokter"); }
 
 void PlainWorkstation::editDoctor(const QString &nama, const QString &jabatan)
 {
-    master_.start(Mode::SnapshotWrite);
-    master_.run("UPDATE DOKTER SET JABATAN = ? WHERE NAMA = ?", {jabatan, nama});
-    master_.commit();
-    master_.start(Mode::ReadCommittedRead); // the row read back, as the grid shows it
-    master_.run("select * from dokter WHERE DOKTER.NAMA = ?", {nama});
-    master_.commit();
+    writeAndReread(master_, "UPDATE DOKTER SET JABATAN = ? WHERE NAMA = ?", {jabatan, nama},
+                   "select * from dokter WHERE DOKTER.NAMA = ?", nama);
 }
 
-int PlainWorkstation::reloadUnits()
-{
-    master_.detach();
-    master_.start(Mode::ReadCommittedRead);
-    const int rows = master_.run("select * from m_poli order by upper(poli)", {});
-    master_.commit();
-    return rows;
-}
+int PlainWorkstation::reloadUnits() { return reload(master_, "select * from m_poli order by upper(poli)"); }
 
 void PlainWorkstation::insertUnit(const QString &poli)
 {
-    master_.start(Mode::SnapshotWrite);
-    master_.run("INSERT INTO M_POLI( ID_POLI, POLI ) VALUES( 0, ? )", {poli});
-    master_.commit();
-    master_.start(Mode::ReadCommittedRead);
-    master_.run("select * from m_poli where poli = ?", {poli});
-    master_.commit();
+    writeAndReread(master_, "INSERT INTO M_POLI( ID_POLI, POLI ) VALUES( 0, ? )", {poli},
+                   "select * from m_poli where poli = ?", poli);
 }
 
 void PlainWorkstation::deleteUnit(const QString &poli)
 {
-    master_.start(Mode::SnapshotWrite);
-    master_.run("DELETE FROM M_POLI WHERE POLI = ?", {poli});
-    master_.commit();
-    master_.start(Mode::ReadCommittedRead); // kept only if the re-read still finds it
-    master_.run("select * from m_poli where poli = ?", {poli});
-    master_.commit();
+    writeAndReread(master_, "DELETE FROM M_POLI WHERE POLI = ?", {poli}, "select * from m_poli where poli = ?", poli);
 }
 
 int PlainWorkstation::reloadFees(int year, int month)
 {
-    report_.detach();
+    report_.detach(); // as the report holder: a fresh connection, the heading, the days
     report_.start(Mode::ReadCommittedRead);
     report_.run("select rpt_rentangthbl.*, '<==========>' pembatas from rpt_rentangthbl(?, ?, ?, ?)",
                 {QString("Apotek"), QString("Jl. Uji"), year, month});
