@@ -10,6 +10,8 @@
 
 #include "fb/DataSet.h"
 #include "fb/Database.h"
+#include "fb/Query.h"
+#include "fb/Transaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,18 +32,38 @@ constexpr int rounds = 9;
 constexpr int benchYear = 2022;
 constexpr int benchMonth = 7;
 
-// Sales spread evenly over every day of six years, some without code or fee.
-QString fillScript()
+// Sales from..to-1 spread evenly over every day of six years, some without code or fee.
+QString fillBlock(int from, int to)
 {
-    return QString("sql:set term ^; execute block as declare i integer = 0; declare d date; "
+    return QString("execute block as declare i integer = %4; declare d date; "
                    "declare days integer; begin days = datediff(day from date '%1-01-01' to date '%2-01-01'); "
                    "while (i < %3) do begin d = dateadd(day, mod(i, days), date '%1-01-01'); "
                    "insert into jual (jual_id, jual_kode, tanggal, tahun, bulan, fee_rawat) values (:i, "
                    "iif(mod(:i, 17) = 0, null, 'J' || :i), :d, extract(year from :d), extract(month from :d), "
-                   "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end^ set term ;^ commit;")
+                   "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end")
         .arg(firstYear)
         .arg(firstYear + years)
-        .arg(saleCount);
+        .arg(to)
+        .arg(from);
+}
+
+// Fills the sales a million at a time, each committed, through a connection of its own: no
+// single statement or transaction grows with the number of sales.
+void fillSales(const TestDatabase &tdb)
+{
+    constexpr int chunk = 1000000;
+    fb::Database db;
+    db.setDatabaseName(tdb.connectionString());
+    db.setUserName(TestDatabase::user());
+    db.setPassword(TestDatabase::password());
+    fb::Transaction tr(db, fb::TransactionParams::fromKeywords({"write", "nowait", "concurrency"}));
+    fb::Query q(db, tr);
+    for (int from = 0; from < saleCount; from += chunk) {
+        q.setSql(fillBlock(from, std::min(saleCount, from + chunk)));
+        q.execute();
+        tr.commit();
+    }
+    db.close();
 }
 
 // The baseline: attach, prepare the daily aggregate, bind year and month, fetch every
@@ -130,7 +152,8 @@ int main(int argc, char **argv)
     try {
         QElapsedTimer fillTime;
         fillTime.start();
-        ShellFixture shell({fillScript()});
+        ShellFixture shell;
+        fillSales(shell.db);
         std::printf("filled %d sales over %d years in %.1f s\n", saleCount, years, fillTime.elapsed() / 1000.0);
         // Another client stays attached throughout, as at a pharmacy where the database is
         // never idle: otherwise whichever side detaches last pays for the server closing the
