@@ -5,7 +5,7 @@
 // checks the database against what every workstation says it committed.
 //
 //   bench_workstations [--workstations N] [--seconds S] [--hot-doctors H]
-//                      [--kill-one-workstation] [--drop-one-committed-write]
+//                      [--kill-one-workstation] [--cut-connections] [--drop-one-committed-write]
 //
 // Exit code 0: the end check holds; 3: it found faults (listed); 1: the run could not be made.
 #include "BenchResult.h"
@@ -41,6 +41,7 @@ struct Options {
     int seconds = 60;
     int hotDoctors = 10;
     bool killOne = false;
+    bool cutConnections = false;
     bool dropOne = false;
 };
 
@@ -93,7 +94,7 @@ public:
         const int half = std::max(1, o_.seconds / 2);
         const QList<Slice> slices{{"plain", "p1"}, {"ours", "o1"}, {"ours", "o2"}, {"plain", "p2"}};
         for (const Slice &slice : slices)
-            runSlice(slice, half, o_.killOne && slice.tag == "o1");
+            runSlice(slice, half, slice.tag == "o1");
         seconds_ = 2.0 * half;
     }
 
@@ -141,19 +142,19 @@ private:
         return paths;
     }
 
-    void runSlice(const Slice &slice, int seconds, bool killOne)
+    // Runs one slice; in the disturbed one, half-way through, the faults asked for.
+    void runSlice(const Slice &slice, int seconds, bool disturbed)
     {
         const qint64 until = nowMs() + qint64(seconds) * 1000;
         std::vector<std::unique_ptr<QProcess>> children;
         for (int i = 0; i < o_.workstations; ++i)
             children.push_back(startChild(slice, i, until));
-        const qint64 killAt = until - qint64(seconds) * 500, deadline = until + graceSeconds * 1000;
-        bool killed = !killOne;
+        const qint64 faultAt = until - qint64(seconds) * 500, deadline = until + graceSeconds * 1000;
+        bool faultsDone = !disturbed;
         for (bool running = true; running && nowMs() < deadline;) {
-            if (!killed && nowMs() >= killAt) {
-                children.front()->kill(); // mid-operation, most likely mid-post
-                notes_ << QString("workstation %1-w%2 killed on purpose mid-run").arg(slice.tag).arg(1, 2, 10, QChar('0'));
-                killed = true;
+            if (!faultsDone && nowMs() >= faultAt) {
+                disturb(slice, *children.front());
+                faultsDone = true;
             }
             running = false;
             for (auto &child : children)
@@ -164,6 +165,29 @@ private:
         }
         for (int i = 0; i < int(children.size()); ++i)
             settle(slice, i, *children[size_t(i)]);
+    }
+
+    void disturb(const Slice &slice, QProcess &firstChild)
+    {
+        if (o_.killOne) {
+            firstChild.kill(); // mid-operation, most likely mid-post
+            notes_ << QString("workstation %1-w01 killed on purpose mid-run").arg(slice.tag);
+        }
+        if (o_.cutConnections)
+            notes_ << QString("%1 connections of the workstations cut by the server mid-run").arg(cutConnections());
+    }
+
+    // What a server restart does to its clients: every attachment but the coordinator's is
+    // ended by the server; the workstations meet a lost connection and attach afresh.
+    int cutConnections()
+    {
+        fb::Transaction tr(checker(), fb::TransactionParams::fromKeywords({"write", "nowait", "concurrency"}));
+        fb::Query q(checker(), tr);
+        q.setSql("delete from mon$attachments where mon$attachment_id <> current_connection");
+        q.execute();
+        const int cut = q.rowsAffected();
+        tr.commit();
+        return cut;
     }
 
     std::unique_ptr<QProcess> startChild(const Slice &slice, int index, qint64 until)
@@ -261,6 +285,7 @@ void addOptions(QCommandLineParser &p)
         {"seconds", "Run time per side in seconds (at most 600).", "S", "60"},
         {"hot-doctors", "Doctors the edits pick from.", "H", "10"},
         {"kill-one-workstation", "Kill one workstation of the module's side mid-run."},
+        {"cut-connections", "Have the server end every workstation's connection mid-run, as a restart would."},
         {"drop-one-committed-write", "Remove one committed write before the end check, which must then fail."},
         {"child", "Run as one workstation: ours or plain.", "side"},
         {"index", "Workstation index.", "i"},
@@ -290,6 +315,7 @@ int main(int argc, char **argv)
         o.seconds = std::clamp(args.value("seconds").toInt(), 2, maxSeconds);
         o.hotDoctors = std::max(1, args.value("hot-doctors").toInt());
         o.killOne = args.isSet("kill-one-workstation");
+        o.cutConnections = args.isSet("cut-connections");
         o.dropOne = args.isSet("drop-one-committed-write");
         Coordinator coordinator(o, QCoreApplication::applicationFilePath());
         coordinator.run();

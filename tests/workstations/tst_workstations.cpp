@@ -1,7 +1,7 @@
 // The workstations benchmark's end check: that it names every kind of fault it is there to
 // catch, accepts what a killed or cut-off workstation may or may not have committed, reads
 // the journals as they are written, and, run for real, catches one committed write dropped
-// on purpose.
+// on purpose and still holds when a workstation is killed and the connections are cut.
 #include "EndCheck.h"
 #include "Journal.h"
 #include "WorkstationMix.h"
@@ -60,8 +60,8 @@ private slots:
     void endCheckNamesFaults_data();
     void endCheckNamesFaults();
     void journalReadsWhatWasWrittenAndCutShort();
-    void droppedCommittedWriteIsCaughtInARealRun_data();
-    void droppedCommittedWriteIsCaughtInARealRun();
+    void realRunChecksWhatWasCommitted_data();
+    void realRunChecksWhatWasCommitted();
 };
 
 void TstWorkstations::endCheckNamesFaults_data()
@@ -185,15 +185,18 @@ void TstWorkstations::journalReadsWhatWasWrittenAndCutShort()
     QVERIFY(entries[3].inDoubt() && entries[4].inDoubt() && !entries[1].inDoubt());
 }
 
-void TstWorkstations::droppedCommittedWriteIsCaughtInARealRun_data()
+void TstWorkstations::realRunChecksWhatWasCommitted_data()
 {
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("as committed") << QStringList{} << 0;
     QTest::newRow("one committed write dropped") << QStringList{"--drop-one-committed-write"} << 3;
+    // A workstation killed mid-run and every connection cut by the server: both reported,
+    // and the check holds for what was committed.
+    QTest::newRow("killed and cut off") << QStringList{"--kill-one-workstation", "--cut-connections"} << 0;
 }
 
-void TstWorkstations::droppedCommittedWriteIsCaughtInARealRun()
+void TstWorkstations::realRunChecksWhatWasCommitted()
 {
     QFETCH(QStringList, flags);
     QFETCH(int, exitCode);
@@ -205,6 +208,11 @@ void TstWorkstations::droppedCommittedWriteIsCaughtInARealRun()
     QVERIFY2(bench.exitStatus() == QProcess::NormalExit && bench.exitCode() == exitCode, qPrintable(out));
     if (exitCode == 0) {
         QVERIFY2(out.contains("end check: holds"), qPrintable(out));
+        if (flags.contains("--kill-one-workstation"))
+            QVERIFY2(out.contains("note: workstation o1-w01 killed on purpose mid-run"), qPrintable(out));
+        if (flags.contains("--cut-connections"))
+            QVERIFY2(QRegularExpression("note: \\d+ connections of the workstations cut").match(out).hasMatch(),
+                     qPrintable(out));
         return;
     }
     // The check names exactly the session that was dropped, and nothing else.
