@@ -10,8 +10,6 @@
 
 #include "fb/DataSet.h"
 #include "fb/Database.h"
-#include "fb/Query.h"
-#include "fb/Transaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,23 +45,13 @@ QString fillBlock(int from, int to)
         .arg(from);
 }
 
-// Fills the sales a million at a time, each committed, through a connection of its own: no
-// single statement or transaction grows with the number of sales.
+// Fills the sales a million at a time, each chunk committed by isql on its own: no single
+// script or transaction grows with the number of sales.
 void fillSales(const TestDatabase &tdb)
 {
     constexpr int chunk = 1000000;
-    fb::Database db;
-    db.setDatabaseName(tdb.connectionString());
-    db.setUserName(TestDatabase::user());
-    db.setPassword(TestDatabase::password());
-    fb::Transaction tr(db, fb::TransactionParams::fromKeywords({"write", "nowait", "concurrency"}));
-    fb::Query q(db, tr);
-    for (int from = 0; from < saleCount; from += chunk) {
-        q.setSql(fillBlock(from, std::min(saleCount, from + chunk)));
-        q.execute();
-        tr.commit();
-    }
-    db.close();
+    for (int from = 0; from < saleCount; from += chunk)
+        tdb.isql("set term ^; " + fillBlock(from, std::min(saleCount, from + chunk)) + "^ set term ;^ commit;");
 }
 
 // The baseline: attach, prepare the daily aggregate, bind year and month, fetch every
