@@ -1,6 +1,7 @@
 // DataSet::open() over 100,000 rows against a plain fetch loop over the client library
 // into one fixed buffer, interleaved in rounds on one connection; prints both medians
 // and their ratio.
+#include "BenchResult.h"
 #include "PlainFetch.h"
 #include "TestDatabase.h"
 #include "fb/DataSet.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
         std::printf("plain fetch loop median: %.1f ms\n", p);
         std::printf("DataSet::open median:    %.1f ms\n", o);
         std::printf("ratio open/plain:        %.2f\n", o / p);
+        printResult("DataSet::open, 100,000 rows, vs plain fetch", o, p, "ms");
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_fb_open: %s\n", e.what());

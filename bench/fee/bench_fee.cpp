@@ -2,6 +2,7 @@
 // the client library by hand, both over a fresh connection, interleaved in rounds; then
 // preparing the month's statement as PDF against the reload alone. Prints medians and
 // ratios.
+#include "BenchResult.h"
 #include "ShellFixture.h"
 
 #include "Instances.h"
@@ -21,25 +22,36 @@
 
 namespace {
 
-constexpr int saleCount = 1000000;
+// Sales in the table; "--sales N" changes it (a pharmacy of many years holds ten million).
+int saleCount = 1000000;
 constexpr int firstYear = 2019;
 constexpr int years = 6;
 constexpr int rounds = 9;
 constexpr int benchYear = 2022;
 constexpr int benchMonth = 7;
 
-// Sales spread evenly over every day of six years, some without code or fee.
-QString fillScript()
+// Sales from..to-1 spread evenly over every day of six years, some without code or fee.
+QString fillBlock(int from, int to)
 {
-    return QString("sql:set term ^; execute block as declare i integer = 0; declare d date; "
+    return QString("execute block as declare i integer = %4; declare d date; "
                    "declare days integer; begin days = datediff(day from date '%1-01-01' to date '%2-01-01'); "
                    "while (i < %3) do begin d = dateadd(day, mod(i, days), date '%1-01-01'); "
                    "insert into jual (jual_id, jual_kode, tanggal, tahun, bulan, fee_rawat) values (:i, "
                    "iif(mod(:i, 17) = 0, null, 'J' || :i), :d, extract(year from :d), extract(month from :d), "
-                   "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end^ set term ;^ commit;")
+                   "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end")
         .arg(firstYear)
         .arg(firstYear + years)
-        .arg(saleCount);
+        .arg(to)
+        .arg(from);
+}
+
+// Fills the sales a million at a time, each chunk committed by isql on its own: no single
+// script or transaction grows with the number of sales.
+void fillSales(const TestDatabase &tdb)
+{
+    constexpr int chunk = 1000000;
+    for (int from = 0; from < saleCount; from += chunk)
+        tdb.isql("set term ^; " + fillBlock(from, std::min(saleCount, from + chunk)) + "^ set term ;^ commit;");
 }
 
 // The baseline: attach, prepare the daily aggregate, bind year and month, fetch every
@@ -122,10 +134,14 @@ double timeMs(Work &&work)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf("--sales"); at > 0 && at + 1 < args.size())
+        saleCount = std::max(1, args[at + 1].toInt());
     try {
         QElapsedTimer fillTime;
         fillTime.start();
-        ShellFixture shell({fillScript()});
+        ShellFixture shell;
+        fillSales(shell.db);
         std::printf("filled %d sales over %d years in %.1f s\n", saleCount, years, fillTime.elapsed() / 1000.0);
         // Another client stays attached throughout, as at a pharmacy where the database is
         // never idle: otherwise whichever side detaches last pays for the server closing the
@@ -172,6 +188,9 @@ int main(int argc, char **argv)
         std::printf("ratio reload/plain:                          %.2f (limit 1.30)\n", o / p);
         std::printf("statement to PDF median:                     %.2f ms\n", d);
         std::printf("ratio pdf/reload:                            %.2f\n", d / o);
+        const QByteArray measure = QString("fee view reload, %1 sales, vs plain aggregate").arg(saleCount).toUtf8();
+        printResult(measure.constData(), o, p, "ms");
+        printResult("fee statement to PDF vs fee view reload", d, o, "ms");
         return o / p <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_fee: %s\n", e.what());

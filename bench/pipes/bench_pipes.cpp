@@ -3,6 +3,7 @@
 // loop between two sockets of this process. Prints both times, per-message times and
 // their ratio; the best of a few rounds counts, to keep a busy machine's noise out.
 
+#include "BenchResult.h"
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
 
@@ -100,5 +101,6 @@ int main(int argc, char **argv)
     std::printf("PipeClient::write -> pipeMessage slot:  %9.3f ms  %7.3f us/message\n", pipeBest / 1e6,
                 pipeBest / 1e3 / kCommands);
     std::printf("ratio pipe components / baseline: %.2f\n", double(pipeBest) / double(bareBest));
+    printResult("10,000 pipe commands vs bare SOCK_SEQPACKET", pipeBest / 1e6, bareBest / 1e6, "ms");
     return 0;
 }

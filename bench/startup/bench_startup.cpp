@@ -1,6 +1,7 @@
 // Start-up time of the real program, from process start to the home view (sign-in typing
 // excluded), against a minimal Qt window that connects once to the same database. Both run
 // on the same Xvfb display in alternating rounds; medians and their ratio are printed.
+#include "BenchResult.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
@@ -78,5 +79,6 @@ int main(int argc, char *argv[])
     std::printf("start-up, process start to home view (typing excluded): %.0f ms (median of %d)\n", p, Rounds);
     std::printf("minimal Qt window connecting once to the same database:  %.0f ms (median of %d)\n", m, Rounds);
     std::printf("ratio program / minimal window: %.2f\n", p / m);
+    printResult("start-up to home view vs minimal window", p, m, "ms");
     return 0;
 }

@@ -2,6 +2,7 @@
 // the same strings for the same text. Run against the local Firebird server (a test
 // database of its own, dropped afterwards). Prints the times and their ratio.
 
+#include "BenchResult.h"
 #include "Tables.h"
 #include "widgets/DataSetTableModel.h"
 
@@ -95,5 +96,34 @@ int main(int argc, char **argv)
     const double modelMs = medianMs(modelTimes), loopMs = medianMs(loopTimes);
     std::printf("one keystroke, median of %zu: model filter %.3f ms, plain loop %.3f ms, ratio %.2f (limit 3)\n",
                 modelTimes.size(), modelMs, loopMs, modelMs / loopMs);
+    printResult("search keystroke, 100,000 rows, vs plain loop", modelMs, loopMs, "ms");
+
+    // As a grid with a search box uses the model: the texts are prepared in idle turns
+    // of the event loop after the (re)load, so the first keystroke finds them ready.
+    model.setFilterText(QString());
+    model.setPrepareSearchTexts(true);
+    ds.close();
+    ds.open();
+    timer.restart();
+    int turns = 0;
+    while (!model.searchTextsPrepared()) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    const double preparedMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    model.setFilterText(keystrokes.front());
+    const double firstMs = timer.nsecsElapsed() / 1e6;
+    // Against the same keystroke made later (it shows as many rows).
+    std::vector<double> sameLater;
+    for (size_t i = 0; i < modelTimes.size(); i += size_t(keystrokes.size()))
+        sameLater.push_back(modelTimes[i]);
+    const double laterMs = medianMs(sameLater);
+    std::printf("search texts prepared after the reload in %.1f ms over %d idle turns of the event loop\n",
+                preparedMs, turns);
+    std::printf("first keystroke \"%s\" after that: %.2f ms; the same keystroke later (median): %.2f ms; "
+                "difference %.2f ms (within 50 ms wanted)\n",
+                qPrintable(keystrokes.front()), firstMs, laterMs, firstMs - laterMs);
+    printResult("first search keystroke (texts prepared) vs the same later", firstMs, laterMs, "ms");
     return 0;
 }

@@ -98,6 +98,7 @@ void DBGrid::makeModel()
     model_->setColumns(columns_);
     model_->setErrorReporter(report_);
     model_->setFilterText(searchBox_->text());
+    model_->setPrepareSearchTexts(isSearchPanelVisible());
     QItemSelectionModel *oldSelection = view_->selectionModel();
     view_->setModel(model_);
     delete oldSelection; // the view does not free the selection model it replaces
@@ -144,6 +145,7 @@ void DBGrid::applyOptions()
 void DBGrid::setSearchPanelVisible(bool on)
 {
     searchBox_->setVisible(on);
+    model_->setPrepareSearchTexts(on);
     if (!on)
         searchBox_->clear();
 }

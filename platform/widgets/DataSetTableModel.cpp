@@ -4,6 +4,7 @@
 #include "DataSource.h"
 
 #include <algorithm>
+#include <QElapsedTimer>
 
 namespace widgets {
 
@@ -55,6 +56,41 @@ void DataSetTableModel::rebuild()
         filter_.reapply(rows, searchTextFunction());
     markedRow_ = ds ? ds->currentRow() : -1;
     endResetModel();
+    if (prepareSearchTexts_ && rows > 0)
+        prepareTimer_->start();
+}
+
+void DataSetTableModel::setPrepareSearchTexts(bool on)
+{
+    prepareSearchTexts_ = on;
+    if (!prepareTimer_) {
+        prepareTimer_ = new QTimer(this);
+        prepareTimer_->setSingleShot(true);
+        prepareTimer_->setInterval(0); // an idle turn of the event loop
+        connect(prepareTimer_, &QTimer::timeout, this, &DataSetTableModel::prepareSearchTextsSlice);
+    }
+    if (on && announcedRows_ > 0)
+        prepareTimer_->start();
+    else if (!on)
+        prepareTimer_->stop();
+}
+
+// One slice of a few milliseconds, so that input and painting wait no longer than that.
+void DataSetTableModel::prepareSearchTextsSlice()
+{
+    constexpr qint64 sliceNs = 8'000'000;
+    constexpr int rowsPerStep = 256;
+    if (shown_.isEmpty())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const RowFilter::RowText rowText = searchTextFunction();
+    while (!filter_.prepare(announcedRows_, rowText, rowsPerStep)) {
+        if (clock.nsecsElapsed() >= sliceNs) {
+            prepareTimer_->start();
+            return;
+        }
+    }
 }
 
 QString DataSetTableModel::searchText(int dataSetRow) const

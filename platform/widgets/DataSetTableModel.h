@@ -6,6 +6,8 @@
 
 #include "fb/DataSet.h"
 
+#include <QTimer>
+
 
 namespace widgets {
 
@@ -29,6 +31,11 @@ public:
     // Case-insensitive substring over the visible text columns; empty shows every row.
     void setFilterText(const QString &text);
     QString filterText() const { return filter_.text(); }
+    // Prepares the rows' search texts in the event loop's idle turns after each (re)load,
+    // a few milliseconds at a time, so the first keystroke finds them ready. For grids
+    // with a search box; off by default.
+    void setPrepareSearchTexts(bool on);
+    bool searchTextsPrepared() const { return filter_.isPrepared(announcedRows_); }
 
     int dataSetRow(int modelRow) const override;   // -1 when out of range
     int modelRow(int dataSetRow) const override;   // -1 when filtered out or out of range
@@ -61,10 +68,13 @@ private:
     void onRowRemoved(int row);
     void onCurrentRowChanged(int row);
     void markRow(int dataSetRow);
+    void prepareSearchTextsSlice();
 
     GridColumns columns_;
     QVector<ShownColumn> shown_;
     RowFilter filter_;
+    bool prepareSearchTexts_ = false;
+    QTimer *prepareTimer_ = nullptr;
     int markedRow_ = -1; // the row whose indicator was drawn last
     // Rows announced to views while no search is active. The dataset changes before it
     // signals, so the model counts for itself and changes the count only inside the

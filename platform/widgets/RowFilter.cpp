@@ -13,7 +13,7 @@ void RowFilter::setText(const QString &text, int rowCount, const RowText &rowTex
     matches_.clear();
     if (!isActive())
         return;
-    fillCache(rowCount, rowText);
+    fillCache(rowCount, rowText, rowCount);
     match();
 }
 
@@ -23,15 +23,23 @@ void RowFilter::reapply(int rowCount, const RowText &rowText)
     setText(text_, rowCount, rowText);
 }
 
-void RowFilter::fillCache(int rowCount, const RowText &rowText)
+bool RowFilter::prepare(int rowCount, const RowText &rowText, int maxRows)
 {
-    if (cacheValid_ && int(cache_.size()) == rowCount)
-        return;
-    cache_.clear();
+    fillCache(rowCount, rowText, maxRows);
+    return int(cache_.size()) == rowCount;
+}
+
+void RowFilter::fillCache(int rowCount, const RowText &rowText, int maxRows)
+{
+    if (!cacheValid_ || cacheRows_ != rowCount) {
+        cache_.clear();
+        cacheValid_ = true;
+        cacheRows_ = rowCount;
+    }
+    const int end = std::min(rowCount, int(cache_.size()) + std::max(0, maxRows));
     cache_.reserve(size_t(rowCount));
-    for (int row = 0; row < rowCount; ++row)
+    for (int row = int(cache_.size()); row < end; ++row)
         cache_.push_back(rowText(row).toCaseFolded());
-    cacheValid_ = true;
 }
 
 void RowFilter::match()
@@ -56,16 +64,20 @@ int RowFilter::countBefore(int sourceRow) const
 
 void RowFilter::rowChanged(int row, const RowText &rowText)
 {
+    // A row past the prepared ones is decoded, as it is then, when its turn comes.
     if (cacheValid_ && row >= 0 && row < int(cache_.size()))
         cache_[size_t(row)] = rowText(row).toCaseFolded();
 }
 
 void RowFilter::rowInserted(int row, const RowText &rowText)
 {
-    if (cacheValid_ && row >= 0 && row <= int(cache_.size()))
-        cache_.insert(cache_.begin() + row, rowText(row).toCaseFolded());
-    else
+    if (cacheValid_ && row >= 0 && row <= cacheRows_) {
+        if (row <= int(cache_.size()))
+            cache_.insert(cache_.begin() + row, rowText(row).toCaseFolded());
+        ++cacheRows_;
+    } else {
         invalidate();
+    }
     if (!isActive())
         return;
     const auto at = std::lower_bound(matches_.begin(), matches_.end(), row);
@@ -76,10 +88,13 @@ void RowFilter::rowInserted(int row, const RowText &rowText)
 
 void RowFilter::rowRemoved(int row)
 {
-    if (cacheValid_ && row >= 0 && row < int(cache_.size()))
-        cache_.erase(cache_.begin() + row);
-    else
+    if (cacheValid_ && row >= 0 && row < cacheRows_) {
+        if (row < int(cache_.size()))
+            cache_.erase(cache_.begin() + row);
+        --cacheRows_;
+    } else {
         invalidate();
+    }
     const auto at = std::lower_bound(matches_.begin(), matches_.end(), row);
     auto from = at;
     if (from != matches_.end() && *from == row)

@@ -8,9 +8,11 @@
 namespace widgets {
 
 // The search filter of a table model: the numbers of the rows whose text contains the
-// search text, case-insensitive. Each row's searchable text is decoded once, on the first
-// search, and kept (case-folded) until the data changes, so a keystroke costs one
-// substring test per row.
+// search text, case-insensitive. Each row's searchable text is decoded once and kept
+// (case-folded) until the data changes, so a keystroke costs one substring test per row.
+// The texts may be prepared ahead, a slice at a time (prepare()), so that the first
+// keystroke does not pay for decoding every row; a search finishes what is not yet
+// prepared.
 class RowFilter {
 public:
     using RowText = std::function<QString(int row)>;
@@ -26,6 +28,10 @@ public:
     void setText(const QString &text, int rowCount, const RowText &rowText);
     // Runs the current search again from fresh data (after a reload).
     void reapply(int rowCount, const RowText &rowText);
+    // Decodes the texts of at most maxRows more rows ahead of any search; returns true
+    // once every row's text is ready.
+    bool prepare(int rowCount, const RowText &rowText, int maxRows);
+    bool isPrepared(int rowCount) const { return cacheValid_ && cacheRows_ == rowCount && int(cache_.size()) == rowCount; }
 
     int count() const { return int(matches_.size()); }
     int sourceRow(int index) const { return matches_[size_t(index)]; }
@@ -35,20 +41,27 @@ public:
     // Keeping the cache and the matches in step with the dataset. An inserted row is
     // always shown (it is being typed in); a changed row keeps its place until the
     // next search.
-    void invalidate() { cache_.clear(); cacheValid_ = false; }
+    void invalidate()
+    {
+        cache_.clear();
+        cacheValid_ = false;
+    }
     void rowChanged(int row, const RowText &rowText);
     void rowInserted(int row, const RowText &rowText);
     void rowRemoved(int row);
 
 private:
-    void fillCache(int rowCount, const RowText &rowText);
+    void fillCache(int rowCount, const RowText &rowText, int maxRows);
     void match();
 
     QString text_;
     QString needle_; // case-folded text_
     QStringMatcher matcher_;
+    // The texts of the first rows, in row order; with cacheValid_ they belong to the data
+    // as it is, which has cacheRows_ rows (cache_ may hold fewer: the rest is not decoded yet).
     std::vector<QString> cache_;
     bool cacheValid_ = false;
+    int cacheRows_ = 0;
     std::vector<int> matches_;
 };
 

@@ -58,6 +58,7 @@ private slots:
     void hiddenColumnsStayInTheDataSet();
     void searchShowsMatchingRowsAsOneTypes();
     void searchKeepsANewRowVisible();
+    void searchTextsPreparedAfterOpeningFollowEdits();
     void ctrlDeleteAsks_data();
     void ctrlDeleteAsks();
     void leavingTheGridCancelsUntouchedNewRow_data();
@@ -386,6 +387,26 @@ void TestGrid::searchKeepsANewRowVisible()
     QCOMPARE(grid_->model()->dataSetRow(0), 1);
     table_->ds.cancel();
     QCOMPARE(shownNames(), QStringList{"Budi"});
+}
+
+// The search box's grid prepares its rows' texts while idle after the dataset opens; a row
+// posted afterwards is found by its new text, not by the prepared old one.
+void TestGrid::searchTextsPreparedAfterOpeningFollowEdits()
+{
+    setUp(threeDoctors());
+    grid_->setSearchPanelVisible(true);
+    table_->ds.close();
+    table_->ds.open();
+    QTRY_VERIFY(grid_->model()->searchTextsPrepared());
+    QVERIFY(table_->ds.locate("NAMA", "Budi"));
+    table_->ds.edit();
+    table_->ds.setFieldValue("JABATAN", "Bedah");
+    table_->ds.post();
+    QTest::keyClicks(grid_->searchBox(), "bedah");
+    QCOMPARE(shownNames(), QStringList{"Budi"});
+    grid_->searchBox()->clear();
+    QTest::keyClicks(grid_->searchBox(), "gigi");
+    QCOMPARE(shownNames(), QStringList{});
 }
 
 void TestGrid::ctrlDeleteAsks_data()

@@ -15,6 +15,9 @@ private slots:
     void insertedRowIsShownAndLaterRowsShift();
     void removedRowLeavesAndLaterRowsShift();
     void changedRowIsSearchedWithItsNewText();
+    void textsPreparedAheadAreDecodedOnce();
+    void preparedTextsStayInStepWithChanges_data();
+    void preparedTextsStayInStepWithChanges();
 
 private:
     QStringList rows_; // the rows' searchable texts, columns joined by the separator
@@ -107,6 +110,74 @@ void TestRowFilter::changedRowIsSearchedWithItsNewText()
     QCOMPARE(shown(f), QList<int>{1}); // a changed row keeps its place until the next search
     f.setText("gig", int(rows_.size()), text());
     QCOMPARE(shown(f), (QList<int>{1, 3}));
+}
+
+void TestRowFilter::textsPreparedAheadAreDecodedOnce()
+{
+    int asked = 0;
+    const RowFilter::RowText counting = [&](int row) {
+        ++asked;
+        return rows_.at(row);
+    };
+    const int n = int(rows_.size());
+    RowFilter f;
+    QVERIFY(!f.prepare(n, counting, 3));
+    QCOMPARE(asked, 3);
+    QVERIFY(!f.isPrepared(n));
+    QVERIFY(f.prepare(n, counting, 3));
+    QVERIFY(f.isPrepared(n));
+    f.setText("umum", n, counting);
+    QCOMPARE(asked, n); // the search found every text ready
+    QCOMPARE(shown(f), (QList<int>{0, 3}));
+
+    // Half prepared: the search decodes the rest, and only the rest.
+    RowFilter g;
+    asked = 0;
+    g.prepare(n, counting, 2);
+    g.setText("gigi", n, counting);
+    QCOMPARE(asked, n);
+    QCOMPARE(shown(g), QList<int>{1});
+}
+
+void TestRowFilter::preparedTextsStayInStepWithChanges_data()
+{
+    QTest::addColumn<int>("prepared"); // rows prepared before the change
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("umum"); // rows shown by a search for "umum" afterwards
+    // Rows: Andi Umum, budi Gigi, Citra Anak, DEDI umum.
+    QTest::newRow("insert within the prepared") << 2 << "insert" << 1 << QList<int>{0, 1, 4};
+    QTest::newRow("insert right after the prepared") << 2 << "insert" << 2 << QList<int>{0, 2, 4};
+    QTest::newRow("insert past the prepared") << 2 << "insert" << 3 << QList<int>{0, 3, 4};
+    QTest::newRow("insert before any is prepared") << 0 << "insert" << 0 << QList<int>{0, 1, 4};
+    QTest::newRow("remove within the prepared") << 2 << "remove" << 0 << QList<int>{2};
+    QTest::newRow("remove past the prepared") << 2 << "remove" << 3 << QList<int>{0};
+    QTest::newRow("change within the prepared") << 2 << "change" << 1 << QList<int>{0, 1, 3};
+    QTest::newRow("change past the prepared") << 2 << "change" << 3 << QList<int>{0};
+    QTest::newRow("change when all are prepared") << 4 << "change" << 2 << QList<int>{0, 2, 3};
+}
+
+void TestRowFilter::preparedTextsStayInStepWithChanges()
+{
+    QFETCH(int, prepared);
+    QFETCH(QString, change);
+    QFETCH(int, row);
+    QFETCH(QList<int>, umum);
+    RowFilter f;
+    f.prepare(int(rows_.size()), text(), prepared);
+    if (change == "insert") {
+        rows_.insert(row, "Eko\x1f" "Umum");
+        f.rowInserted(row, text());
+    } else if (change == "remove") {
+        rows_.removeAt(row);
+        f.rowRemoved(row);
+    } else {
+        // A row that had "umum" loses it, one that had not gains it.
+        rows_[row] = rows_[row].contains("umum", Qt::CaseInsensitive) ? "Dedi\x1f" "Gigi" : "Budi\x1f" "Umum";
+        f.rowChanged(row, text());
+    }
+    f.setText("umum", int(rows_.size()), text());
+    QCOMPARE(shown(f), umum);
 }
 
 QTEST_MAIN(TestRowFilter)
