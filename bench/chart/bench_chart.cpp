@@ -2,6 +2,8 @@
 // through the program's database layer against the same statement run through the client
 // library by hand, both on a connection kept open, interleaved in rounds. Prints medians
 // and the ratio.
+#include "BenchTiming.h"
+#include "BenchResult.h"
 #include "ShellFixture.h"
 
 #include "Instances.h"
@@ -126,21 +128,6 @@ private:
     QByteArray sql_;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename Work>
-double timeMs(Work &&work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,6 +163,7 @@ int main(int argc, char **argv)
         std::printf("plain client library median:   %.2f ms\n", p);
         std::printf("monthlyFeeSums median:         %.2f ms\n", o);
         std::printf("ratio ours/plain:              %.2f (limit 1.50)\n", o / p);
+        printResult("fee chart: 24-month aggregate (median)", o, p, "ms");
         return o / p <= 1.5 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_chart: %s\n", e.what());

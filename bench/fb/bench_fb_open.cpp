@@ -1,6 +1,7 @@
 // DataSet::open() over 100,000 rows against a plain fetch loop over the client library
 // into one fixed buffer, interleaved in rounds on one connection; prints both medians
 // and their ratio.
+#include "BenchTiming.h"
 #include "BenchResult.h"
 #include "PlainFetch.h"
 #include "TestDatabase.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr int rowCount = 100000;
 constexpr int rounds = 7;
 const char *selectSql = "select nama, nip, jabatan from dokter";
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

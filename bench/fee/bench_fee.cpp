@@ -2,6 +2,7 @@
 // the client library by hand, both over a fresh connection, interleaved in rounds; then
 // preparing the month's statement as PDF against the reload alone. Prints medians and
 // ratios.
+#include "BenchTiming.h"
 #include "BenchResult.h"
 #include "ShellFixture.h"
 
@@ -113,21 +114,6 @@ private:
     Firebird::IProvider *provider_;
     QByteArray connection_;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename Work>
-double timeMs(Work &&work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 } // namespace
 

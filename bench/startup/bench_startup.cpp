@@ -1,6 +1,7 @@
 // Start-up time of the real program, from process start to the home view (sign-in typing
 // excluded), against a minimal Qt window that connects once to the same database. Both run
 // on the same Xvfb display in alternating rounds; medians and their ratio are printed.
+#include "BenchTiming.h"
 #include "BenchResult.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
@@ -17,12 +18,6 @@ namespace {
 
 const int Rounds = 5;
 const int PollMs = 10;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void stop(QProcess *p)
 {

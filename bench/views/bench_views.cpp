@@ -2,6 +2,7 @@
 // included) against a plain fetch of the same rows through the client library, and one
 // keystroke in its search box against a plain loop over the same strings. Both pairs run
 // interleaved in the same process; prints the medians and their ratios.
+#include "BenchTiming.h"
 #include "BenchResult.h"
 #include "PlainFetch.h"
 #include "ShellFixture.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int rowCount = 100000;
 constexpr int rounds = 7;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double elapsedMs(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
