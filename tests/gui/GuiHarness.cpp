@@ -194,7 +194,10 @@ void GuiHarness::clickAt(const QString &window, int x, int y) const
 
 QString GuiHarness::programStatements(const TestDatabase &db) const
 {
-    return db.isql("set heading off;\nselect s.mon$sql_text from mon$statements s join mon$attachments a "
+    // The text is cast in the fetch itself: read as a blob afterwards, it can be gone with
+    // its statement by the time isql asks for it, and isql then fails the whole query.
+    return db.isql("set heading off;\nselect cast(substring(s.mon$sql_text from 1 for 8000) as varchar(8000)) "
+                   "from mon$statements s join mon$attachments a "
                    "on a.mon$attachment_id = s.mon$attachment_id where a.mon$remote_process starting with '"
                    + binDir_ + "/';");
 }
