@@ -47,6 +47,13 @@ DBVerticalGrid::DBVerticalGrid(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &DBVerticalGrid::onFocusChanged);
 }
 
+// QWidget's destructor moves the focus away after this class is gone: the application's
+// focus signal must not reach a half-destroyed record.
+DBVerticalGrid::~DBVerticalGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &DBVerticalGrid::onFocusChanged);
+}
+
 void DBVerticalGrid::setDataSource(DataSource *source)
 {
     if (source_)

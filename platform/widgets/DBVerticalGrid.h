@@ -24,6 +24,7 @@ public:
     static constexpr int LabelWidth = 175;
 
     explicit DBVerticalGrid(QWidget *parent = nullptr);
+    ~DBVerticalGrid() override;
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return source_.data(); }
