@@ -207,3 +207,14 @@ void GuiHarness::sendToPipe(const QByteArray &message) const
     runChecked(PIPE_SEND_BINARY, {runtimeDir() + "/pipeZQ", QString::fromLatin1(message.toHex())}, environment(),
                10000);
 }
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}

@@ -4,9 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class TestDatabase;
+
+// Polls until the condition holds or the deadline passes; whether it held. For conditions
+// on the other process (its windows, its statements, its files), which no Qt signal of
+// this one reports.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 // Runs the real executable as a person would: on its own Xvfb display, with its own
 // runtime and data folders, a copy of the executable beside its connection file, keys and

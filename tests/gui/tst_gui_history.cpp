@@ -17,19 +17,6 @@ const char *const Seed =
     "insert into log_pemakai values ('L1', 'budi', current_timestamp - 1, current_timestamp - 0.5);\n"
     "commit;\n";
 
-// Polls until the condition holds or the deadline passes.
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return condition();
-}
-
 QByteArray fileContents(const QString &path)
 {
     QFile file(path);
@@ -58,9 +45,9 @@ private slots:
         };
         const int before = visibleWindows();
         gui.key(window, "alt+s");
-        QVERIFY2(waitFor([&] { return visibleWindows() > before; }), "the Setting menu did not open");
+        QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
         gui.key(window, "r");
-        QVERIFY2(waitFor([&] { return gui.programStatements(db).contains("from log_pemakai l"); }),
+        QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("from log_pemakai l"); }),
                  "the session history did not read the log");
         gui.screenshot("session-history.png");
 
@@ -71,7 +58,7 @@ private slots:
         gui.key(dialog, "ctrl+a");
         gui.typeText(dialog, path);
         gui.key(dialog, "Return");
-        QVERIFY2(waitFor([&] { return fileContents(path).size() > 3; }), "no export was written");
+        QVERIFY2(waitUntil([&] { return fileContents(path).size() > 3; }), "no export was written");
 
         const CsvRead read = readCsv(fileContents(path), ';');
         QVERIFY(read.hadByteOrderMark);

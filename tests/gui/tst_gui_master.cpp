@@ -56,17 +56,6 @@ ViewGeometry geometryOf(const GuiHarness &gui, const QString &window)
     return g;
 }
 
-// Polls until the condition holds or the deadline passes; whether it held.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(200);
-    }
-    return condition();
-}
 
 void click(const GuiHarness &gui, const QString &window, QPoint at)
 {
