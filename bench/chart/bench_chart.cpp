@@ -4,6 +4,7 @@
 // and the ratio.
 #include "BenchTiming.h"
 #include "BenchResult.h"
+#include "PlainClient.h"
 #include "ShellFixture.h"
 
 #include "Instances.h"
@@ -66,65 +67,34 @@ QStringList fillScripts(int sales)
 // fetched into one buffer, on an attachment made once.
 class PlainMonthlySums {
 public:
-    explicit PlainMonthlySums(const TestDatabase &tdb)
-        : master_(Firebird::fb_get_master_interface()), status_(master_->getStatus()), st_(status_)
+    explicit PlainMonthlySums(const TestDatabase &tdb) : att_(client_.attach(tdb))
     {
-        auto *util = master_->getUtilInterface();
-        auto *dpb = util->getXpbBuilder(&st_, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st_, isc_dpb_user_name, TestDatabase::user().toLatin1().constData());
-        dpb->insertString(&st_, isc_dpb_password, TestDatabase::password().toLatin1().constData());
-        provider_ = master_->getDispatcher();
-        att_ = provider_->attachDatabase(&st_, tdb.connectionString().toLatin1().constData(),
-                                         dpb->getBufferLength(&st_), dpb->getBuffer(&st_));
-        dpb->dispose();
         QString sql = QString::fromLatin1(monthlyFeeSql);
         for (const char *name : {":tahun_awal", ":tahun_akhir", ":awal", ":akhir"})
             sql.replace(QLatin1String(name), QLatin1String("?"));
         sql_ = sql.toLatin1();
     }
-    ~PlainMonthlySums()
-    {
-        att_->detach(&st_);
-        provider_->release();
-        status_->dispose();
-    }
+    ~PlainMonthlySums() { client_.detach(att_); }
 
     int run(const MonthlyFeeRange &range)
     {
-        auto *tra = att_->startTransaction(&st_, 0, nullptr);
-        auto *stmt = att_->prepare(&st_, tra, 0, sql_.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        auto *in = stmt->getInputMetadata(&st_);
-        std::vector<unsigned char> params(in->getMessageLength(&st_), 0);
         const qint64 values[4] = {range.firstYear, range.lastYear, range.firstMonthIndex, range.lastMonthIndex};
-        for (unsigned i = 0; i < 4; ++i) {
-            unsigned char *at = params.data() + in->getOffset(&st_, i);
-            if (in->getLength(&st_, i) == sizeof(qint64)) {
-                std::memcpy(at, &values[i], sizeof(qint64));
-            } else {
-                const qint32 v = qint32(values[i]);
-                std::memcpy(at, &v, sizeof(qint32));
+        return client_.fetchAll(att_, sql_.constData(), [&](auto *in, auto *st, unsigned char *message) {
+            for (unsigned i = 0; i < 4; ++i) {
+                unsigned char *at = message + in->getOffset(st, i);
+                if (in->getLength(st, i) == sizeof(qint64)) {
+                    std::memcpy(at, &values[i], sizeof(qint64));
+                } else {
+                    const qint32 v = qint32(values[i]);
+                    std::memcpy(at, &v, sizeof(qint32));
+                }
             }
-        }
-        auto *out = stmt->getOutputMetadata(&st_);
-        std::vector<unsigned char> row(out->getMessageLength(&st_));
-        auto *cursor = stmt->openCursor(&st_, tra, in, params.data(), out, 0);
-        int rows = 0;
-        while (cursor->fetchNext(&st_, row.data()) == Firebird::IStatus::RESULT_OK)
-            ++rows;
-        cursor->close(&st_);
-        in->release();
-        out->release();
-        stmt->free(&st_);
-        tra->commit(&st_);
-        return rows;
+        });
     }
 
 private:
-    Firebird::IMaster *master_;
-    Firebird::IStatus *status_;
-    Firebird::CheckStatusWrapper st_;
-    Firebird::IProvider *provider_ = nullptr;
-    Firebird::IAttachment *att_ = nullptr;
+    PlainClient client_;
+    Firebird::IAttachment *att_;
     QByteArray sql_;
 };
 

@@ -4,6 +4,7 @@
 // ratios.
 #include "BenchTiming.h"
 #include "BenchResult.h"
+#include "PlainClient.h"
 #include "ShellFixture.h"
 
 #include "Instances.h"
@@ -59,60 +60,26 @@ void fillSales(const TestDatabase &tdb)
 // row into one buffer, detach.
 class PlainAggregate {
 public:
-    explicit PlainAggregate(const TestDatabase &tdb)
-        : master_(Firebird::fb_get_master_interface())
-        , status_(master_->getStatus())
-        , st_(status_)
-        , provider_(master_->getDispatcher())
-        , connection_(tdb.connectionString().toLatin1())
-    {
-    }
-    ~PlainAggregate()
-    {
-        provider_->release();
-        status_->dispose();
-    }
+    explicit PlainAggregate(const TestDatabase &tdb) : tdb_(tdb) {}
 
     int run()
     {
-        auto *util = master_->getUtilInterface();
-        auto *dpb = util->getXpbBuilder(&st_, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st_, isc_dpb_user_name, TestDatabase::user().toLatin1().constData());
-        dpb->insertString(&st_, isc_dpb_password, TestDatabase::password().toLatin1().constData());
-        auto *att = provider_->attachDatabase(&st_, connection_.constData(), dpb->getBufferLength(&st_),
-                                              dpb->getBuffer(&st_));
-        dpb->dispose();
-        auto *tra = att->startTransaction(&st_, 0, nullptr);
-        auto *stmt = att->prepare(&st_, tra, 0,
-                                  "select tanggal, count(jual_kode) jml, sum(fee_rawat) nilai_fee from jual "
-                                  "where tahun = ? and bulan = ? group by tanggal order by tanggal",
-                                  3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        auto *in = stmt->getInputMetadata(&st_);
-        std::vector<unsigned char> params(in->getMessageLength(&st_), 0);
+        auto *att = client_.attach(tdb_);
         const int values[2] = {benchYear, benchMonth};
-        for (unsigned i = 0; i < 2; ++i)
-            std::memcpy(params.data() + in->getOffset(&st_, i), &values[i], sizeof(int));
-        auto *out = stmt->getOutputMetadata(&st_);
-        std::vector<unsigned char> row(out->getMessageLength(&st_));
-        auto *cursor = stmt->openCursor(&st_, tra, in, params.data(), out, 0);
-        int rows = 0;
-        while (cursor->fetchNext(&st_, row.data()) == Firebird::IStatus::RESULT_OK)
-            ++rows;
-        cursor->close(&st_);
-        in->release();
-        out->release();
-        stmt->free(&st_);
-        tra->commit(&st_);
-        att->detach(&st_);
+        const int rows = client_.fetchAll(att,
+                                          "select tanggal, count(jual_kode) jml, sum(fee_rawat) nilai_fee from jual "
+                                          "where tahun = ? and bulan = ? group by tanggal order by tanggal",
+                                          [&](auto *in, auto *st, unsigned char *message) {
+                                              for (unsigned i = 0; i < 2; ++i)
+                                                  std::memcpy(message + in->getOffset(st, i), &values[i], sizeof(int));
+                                          });
+        client_.detach(att);
         return rows;
     }
 
 private:
-    Firebird::IMaster *master_;
-    Firebird::IStatus *status_;
-    Firebird::CheckStatusWrapper st_;
-    Firebird::IProvider *provider_;
-    QByteArray connection_;
+    const TestDatabase &tdb_;
+    PlainClient client_;
 };
 
 } // namespace
