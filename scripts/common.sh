@@ -15,8 +15,8 @@ TARVEN_PACKAGES=(
   firebird3.0-server firebird3.0-utils firebird-dev
   xvfb x11vnc xdotool x11-apps imagemagick poppler-utils fonts-dejavu-core
   # run.sh without a display: a window manager on the virtual display, so the program
-  # opens maximised and dialogs are framed, as on a desktop.
-  openbox
+  # opens maximised and dialogs are framed, as on a desktop (xprop tells when it is ready).
+  openbox x11-utils
   # The Debian package: its checker, and what it depends on beyond the libraries.
   lintian qt6-qpa-plugins fonts-crosextra-carlito
   # The fee view's chart of the monthly sums.

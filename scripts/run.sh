@@ -34,11 +34,23 @@ DISPLAY_NUMBER=${DISPLAY_NUMBER:-77}
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 trap 'kill $XVFB_PID ${WM_PID:-} ${VNC_PID:-} 2>/dev/null || true' EXIT
-sleep 1
+# Waits up to 10 s for a condition on the virtual display.
+wait_on_display() {
+  for _ in $(seq 1 50); do
+    DISPLAY=":$DISPLAY_NUMBER" "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  log "the virtual display did not get ready: $*"; return 1
+}
+wait_on_display xdotool getdisplaygeometry
 # A window manager, so the main window is maximised in the VNC view and can be moved,
 # restored and closed as on a desktop.
 DISPLAY=":$DISPLAY_NUMBER" openbox >/dev/null 2>&1 &
 WM_PID=$!
+# A window mapped while the window manager is still taking the screen can stay unmapped:
+# the program starts once openbox has put up its own window.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_on_display wm_ready
 x11vnc -display ":$DISPLAY_NUMBER" -localhost -rfbport "$VNC_PORT" -nopw -forever -quiet >/dev/null 2>&1 &
 VNC_PID=$!
 log "no display: connect a VNC viewer to localhost:$VNC_PORT to see the program"
