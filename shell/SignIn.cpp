@@ -67,8 +67,12 @@ bool signIn(TForm1_zq &mainWindow)
             showPasswordNotStorable();
             continue;
         }
-        if (checkCredentials(*dialog, mainWindow))
+        if (checkCredentials(*dialog, mainWindow)) {
+            // The session-start log follows at once on the same database: it runs on this
+            // attachment instead of making one of its own.
+            Form111->db1.takeAttachmentFrom(dialog->db1);
             return true;
+        }
         showWrongCredentials();
     }
     return false;

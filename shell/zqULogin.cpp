@@ -60,6 +60,9 @@ TFormLogin::TFormLogin(QWidget *parent)
     qLogin = std::make_unique<fb::Query>(db1, transaksi1);
     qLogin->setSql("select * from employees where nama=:nama and passwd=:passwd");
     FormCreate();
+    // The attach takes longer than anything else in a sign-in; made while the user types,
+    // the check after OK only has to run its query.
+    db1.attachAhead();
     Edit1->setFocus();
 }
 

@@ -42,6 +42,7 @@ double programStartMs(GuiHarness &gui)
     gui.waitForWindow("Velmora @ Trivane", 30000, PollMs);
     const double toHome = clock.elapsed();
     stop(p);
+    std::printf("  program: process start to sign-in dialog %.0f ms, Enter to home view %.0f ms\n", toDialog, toHome);
     return toDialog + toHome;
 }
 

@@ -1,7 +1,8 @@
 // Where start-up time goes: the program's own start-up steps, in the order the program
 // takes them, each timed on its own in a fresh process (so first-time costs such as the
 // platform plugin, fonts and the first attachment count where they fall). The sign-in
-// dialog is answered as soon as it shows. Prints one line per step and the sum; run it
+// dialog is answered as soon as it shows, so the attach the dialog begins for the time the
+// user types is waited for here in full. Prints one line per step and the sum; run it
 // beside bench_startup, whose total also holds process start and library loading.
 #include "About.h"
 #include "DatabaseLoginDialog.h"
@@ -66,7 +67,7 @@ public:
                 return;
             poll_.stop();
             clock_.step("sign-in dialog made and shown (its fonts, first paint)");
-            connect(login, &QObject::destroyed, this, [this] { clock_.step("credential check: attach, query, detach"); });
+            connect(login, &QObject::destroyed, this, [this] { clock_.step("credential check: the attach begun with the dialog, the query"); });
             login->Edit1->setText("admin");
             login->Edit2->setText("admin");
             login->BitBtn1->click();
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
     SignInAnswer answer(clock);
     if (!Form1_zq->FormShow())
         return 1;
-    clock.step("pipe client connect, session-start log, caption, command 0");
+    clock.step("pipe client, session-start log on the sign-in's attachment, command 0");
     Form1_zq->showMaximized();
     while (!Form1_zq->isHomeViewShown())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
     QElapsedTimer alone;
     alone.start();
     Form1_zq->LogSessionStart();
-    std::printf("  (of the above: a session-start log alone, attach to detach: %.1f ms)\n", alone.nsecsElapsed() / 1e6);
+    std::printf("  (a session-start log that attaches itself, attach to detach: %.1f ms)\n", alone.nsecsElapsed() / 1e6);
 
     delete dataLaporan;
     delete dataMaster;

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "Attach.h"
 #include "Codec.h"
 #include "DatabaseImpl.h"
 #include "Statement.h"
@@ -38,32 +39,31 @@ void Database::Impl::connectionLost()
     emit self.connectionClosed();
 }
 
-void Database::Impl::attach(const ConnectionParams &params)
+void Database::Impl::attach(const ConnectionParams &params) { adopt(attachDatabase(params)); }
+
+void Database::Impl::adopt(Firebird::IAttachment *made)
 {
-    client::Status status;
-    Firebird::IXpbBuilder *dpb = client::util()->getXpbBuilder(status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
-    if (!status.failed()) {
-        dpb->insertString(status.get(), isc_dpb_user_name, toClientText(params.userName).constData());
-        dpb->insertString(status.get(), isc_dpb_password, toClientText(params.password).constData());
-        dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
-        dpb->insertInt(status.get(), isc_dpb_connect_timeout, Database::connectTimeoutSeconds);
-        if (!params.role.isEmpty())
-            dpb->insertString(status.get(), isc_dpb_sql_role_name, toClientText(params.role).constData());
-    }
-    Firebird::IAttachment *att = nullptr;
-    if (!status.failed()) {
-        const QByteArray name = toClientText(params.databaseName);
-        att = client::provider()->attachDatabase(status.get(), name.constData(), dpb->getBufferLength(status.get()),
-                                                 dpb->getBuffer(status.get()));
-    }
-    if (dpb)
-        dpb->dispose();
-    if (status.failed()) {
-        const Error error = status.toError();
-        throw Error(Error::Kind::ConnectFailed, error.message(), error.errorCode(), error.sqlState());
-    }
-    attachment = att;
+    attachment = made;
     ++generation;
+}
+
+bool Database::Impl::adoptAttachmentMadeAhead(const ConnectionParams &params)
+{
+    if (!ahead)
+        return false;
+    const AttachmentMadeAhead::Outcome outcome = std::exchange(ahead, nullptr)->take(params);
+    if (outcome.error)
+        throw *outcome.error;
+    if (!outcome.attachment)
+        return false;
+    adopt(outcome.attachment);
+    return true;
+}
+
+void Database::Impl::dropAttachmentMadeAhead()
+{
+    if (ahead)
+        std::exchange(ahead, nullptr)->abandon();
 }
 
 Database::Database(QObject *parent) : QObject(parent), d_(std::make_unique<Impl>(*this)) {}
@@ -96,19 +96,28 @@ bool askLogin(LoginPrompt *prompt, ConnectionParams &params)
 }
 } // namespace
 
+void Database::attachAhead()
+{
+    // Without a password the open asks for one first; an attempt now could only fail.
+    if (!isConnected() && !d_->ahead && !params_.password.isEmpty())
+        d_->ahead = AttachmentMadeAhead::start(params_);
+}
+
 void Database::open()
 {
     if (isConnected())
         return;
     LoginPrompt *prompt = loginPrompt_ ? loginPrompt_ : defaultLoginPrompt;
     if (prompt && params_.password.isEmpty()) {
+        d_->dropAttachmentMadeAhead();
         if (!askLogin(prompt, params_))
             throw Error(Error::Kind::ConnectFailed, "Login database dibatalkan: " + params_.databaseName);
         d_->attach(params_);
         return;
     }
     try {
-        d_->attach(params_);
+        if (!d_->adoptAttachmentMadeAhead(params_))
+            d_->attach(params_);
     } catch (const Error &) {
         // One more attempt with what the user confirms; Cancel keeps the client's error.
         if (!prompt || !askLogin(prompt, params_))
@@ -130,8 +139,16 @@ void Database::ensureConnected()
 // rows read before the loss, and a reopen must read the database as it is now.
 void Database::close()
 {
-    const bool wasConnected = isConnected();
-    if (wasConnected) {
+    d_->dropAttachmentMadeAhead();
+    if (!closeWhatWasMadeOnIt())
+        return; // connectionLost() already released the rest and announced it
+    detachDatabase(std::exchange(d_->attachment, nullptr));
+    emit connectionClosed();
+}
+
+bool Database::closeWhatWasMadeOnIt()
+{
+    if (isConnected()) {
         emit aboutToClose();
         // Copies: rolling back may unregister entries, and a lost connection found on the
         // way empties the attachment.
@@ -150,14 +167,19 @@ void Database::close()
     const bool alive = isConnected();
     for (Statement *statement : d_->registry->statements)
         statement->discard(alive);
-    if (!alive)
-        return; // connectionLost() already released the rest and announced it
-    client::Status status;
-    d_->attachment->detach(status.get());
-    if (status.failed())
-        d_->attachment->release();
-    d_->attachment = nullptr;
-    emit connectionClosed();
+    return alive;
+}
+
+bool Database::takeAttachmentFrom(Database &other)
+{
+    if (isConnected() || !other.isConnected() || !sameConnection(params_, other.params_))
+        return false;
+    if (!other.closeWhatWasMadeOnIt())
+        return false;
+    d_->dropAttachmentMadeAhead();
+    d_->adopt(std::exchange(other.d_->attachment, nullptr));
+    emit other.connectionClosed();
+    return true;
 }
 
 } // namespace fb

@@ -63,6 +63,21 @@ public:
 
     // Attaches now, applying the login-prompt rule. Does nothing when connected.
     void open();
+    // Starts attaching on a worker thread with the parameters as they are now, for a
+    // connection that will be needed soon while its user is busy meanwhile (the sign-in
+    // dialog's, while the user types). The next open() takes that attachment when the
+    // parameters are still the same and the server still answers on it; otherwise it
+    // attaches as always, so errors and the login prompt come as they would have. An attempt
+    // still running when open() is called is waited for, and its failure is the open's own.
+    // close() and the destructor detach what nobody took. Without a password it does
+    // nothing: the open asks for one first.
+    void attachAhead();
+    // Takes over the attachment of another connection to the same database as the same
+    // user and role, sparing an attach: the other connection is closed as close() would
+    // close it (its transactions rolled back, its datasets and statements closed), except
+    // that the attachment lives on here. False, and nothing changed, when this connection is
+    // open, the other is closed, or their parameters differ.
+    bool takeAttachmentFrom(Database &other);
     // What every statement calls before it runs: opens when closed and connect-on-use is
     // on, throws when closed and connect-on-use is off.
     void ensureConnected();
@@ -78,6 +93,10 @@ signals:
     void connectionClosed();
 
 private:
+    // Rolls back and closes what was made on this connection; false when the connection is
+    // closed by then (lost on the way, or never open).
+    bool closeWhatWasMadeOnIt();
+
     friend class Transaction;
     friend class Statement;
     ConnectionParams params_;

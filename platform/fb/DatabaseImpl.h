@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachmentMadeAhead.h"
 #include "Client.h"
 #include "Database.h"
 #include "Registry.h"
@@ -22,6 +23,14 @@ struct Database::Impl {
     // without another call to the server, and the Database is left closed.
     void connectionLost();
     void attach(const ConnectionParams &params);
+    void adopt(Firebird::IAttachment *made);
+
+    // An attachment being made ahead of the open that will need it.
+    std::shared_ptr<AttachmentMadeAhead> ahead;
+    // Takes the attachment made ahead when it suits these parameters. Throws the failure
+    // of an attempt it had to wait for; false when there is nothing to take.
+    bool adoptAttachmentMadeAhead(const ConnectionParams &params);
+    void dropAttachmentMadeAhead();
 };
 
 } // namespace fb

@@ -4,7 +4,17 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <QTest>
+#include <memory>
 
 using fb::Error;
 
@@ -24,6 +34,82 @@ struct StubPrompt : fb::LoginPrompt {
         return accept;
     }
 };
+
+// Takes every connection on a free port and never answers; counts them. Its own thread
+// accepts, so attempts are counted while the test's thread waits in the client library.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(listener_, 8) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("the silent server cannot listen");
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptUntilStopped(); });
+    }
+    ~SilentServer()
+    {
+        stop_ = true;
+        acceptor_.join();
+        for (int fd : taken_)
+            ::close(fd);
+        ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+    int connectionsTaken()
+    {
+        std::lock_guard lock(mutex_);
+        return int(taken_.size());
+    }
+
+private:
+    void acceptUntilStopped()
+    {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            std::lock_guard lock(mutex_);
+            if (fd >= 0)
+                taken_.push_back(fd); // kept open, never answered
+        }
+    }
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::mutex mutex_;
+    std::vector<int> taken_;
+    std::thread acceptor_;
+};
+
+// Attachments of clients other than the one asking (the test database's own isql).
+int otherAttachments(const TestDatabase &tdb)
+{
+    return tdb.scalar("select count(*) from mon$attachments where mon$system_flag = 0 "
+                      "and mon$attachment_id <> current_connection")
+        .toInt();
+}
+
+QString otherAttachmentId(const TestDatabase &tdb)
+{
+    return tdb.scalar("select max(mon$attachment_id) from mon$attachments where mon$system_flag = 0 "
+                      "and mon$attachment_id <> current_connection");
+}
+
+QString connectionIdOf(fb::Database &db, fb::Transaction &tr)
+{
+    fb::Query q(db, tr);
+    q.setSql("select current_connection from rdb$database");
+    q.execute();
+    return q.value(0, 0).toString();
+}
 
 int countDokter(fb::Database &db, fb::Transaction &tr)
 {
@@ -57,6 +143,12 @@ private slots:
     void killedAttachmentIsThrownAwayAndReattached();
     void silentServerEndsTheConnectAfterTheTimeout();
     void closeAfterALostConnectionReadsAfresh();
+    void openTakesTheAttachmentMadeAhead();
+    void attachmentMadeAheadWithOtherParametersIsDropped();
+    void attachmentMadeAheadThatNobodyTakesIsDetached_data();
+    void attachmentMadeAheadThatNobodyTakesIsDetached();
+    void openWaitsForTheAttemptUnderWayInsteadOfASecondOne();
+    void attachmentHandedOverToAnotherConnection();
 };
 
 void TestConnection::readCommittedSeesAnotherHoldersCommit()
@@ -157,14 +249,22 @@ void TestConnection::loginPrompt_data()
     QTest::addColumn<QString>("entered");
     QTest::addColumn<int>("calls");
     QTest::addColumn<bool>("connects");
+    QTest::addColumn<bool>("ahead");
 
+    // An attachment started ahead changes none of this: the open takes it, or attaches as
+    // it would have, with the same prompts.
     const QString right = TestDatabase::password();
-    QTest::newRow("right password: no prompt") << right << true << QString() << 0 << true;
-    QTest::newRow("empty password: prompt first, OK") << QString() << true << right << 1 << true;
-    QTest::newRow("empty password: prompt first, Cancel") << QString() << false << right << 1 << false;
-    QTest::newRow("wrong password: prompt once, OK") << "wrong" << true << right << 1 << true;
-    QTest::newRow("wrong password: prompt once, still wrong") << "wrong" << true << "wrong2" << 1 << false;
-    QTest::newRow("wrong password: prompt once, Cancel") << "wrong" << false << right << 1 << false;
+    for (const bool ahead : {false, true}) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QString(name) + (ahead ? ", attached ahead" : "")));
+        };
+        *row("right password: no prompt") << right << true << QString() << 0 << true << ahead;
+        *row("empty password: prompt first, OK") << QString() << true << right << 1 << true << ahead;
+        *row("empty password: prompt first, Cancel") << QString() << false << right << 1 << false << ahead;
+        *row("wrong password: prompt once, OK") << "wrong" << true << right << 1 << true << ahead;
+        *row("wrong password: prompt once, still wrong") << "wrong" << true << "wrong2" << 1 << false << ahead;
+        *row("wrong password: prompt once, Cancel") << "wrong" << false << right << 1 << false << ahead;
+    }
 }
 
 void TestConnection::loginPrompt()
@@ -174,6 +274,7 @@ void TestConnection::loginPrompt()
     QFETCH(QString, entered);
     QFETCH(int, calls);
     QFETCH(bool, connects);
+    QFETCH(bool, ahead);
 
     TestDatabase tdb;
     Holder h(tdb);
@@ -182,6 +283,8 @@ void TestConnection::loginPrompt()
     prompt.password = entered;
     h.db.setPassword(password);
     h.db.setLoginPrompt(&prompt);
+    if (ahead)
+        h.db.attachAhead();
     if (connects) {
         QCOMPARE(countDokter(h.db, h.read), 0);
     } else {
@@ -434,6 +537,124 @@ void TestConnection::silentServerEndsTheConnectAfterTheTimeout()
     QVERIFY(!db.isConnected());
     // Reported, not asserted: timing belongs to the benchmarks.
     qInfo("silent server reported after %lld ms (timeout %d s)", elapsed.elapsed(), fb::Database::connectTimeoutSeconds);
+}
+
+// The attachment made while nobody needed it yet is the one the open then uses: no second
+// attach.
+void TestConnection::openTakesTheAttachmentMadeAhead()
+{
+    TestDatabase tdb;
+    Holder h(tdb);
+    h.db.attachAhead();
+    QVERIFY(!h.db.isConnected()); // not before the open
+    QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(tdb), 1, 20000);
+    const QString madeAhead = otherAttachmentId(tdb);
+    QCOMPARE(connectionIdOf(h.db, h.read), madeAhead);
+    QCOMPARE(otherAttachments(tdb), 1);
+}
+
+// Parameters changed after the start (another server address for the same file): the
+// attachment made with the old ones is detached and the open attaches with the new.
+void TestConnection::attachmentMadeAheadWithOtherParametersIsDropped()
+{
+    TestDatabase tdb;
+    Holder h(tdb);
+    h.db.attachAhead();
+    QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(tdb), 1, 20000);
+    const QString madeAhead = otherAttachmentId(tdb);
+    const QString name = tdb.connectionString();
+    h.db.setDatabaseName("127.0.0.1" + name.mid(name.indexOf(':')));
+    QVERIFY(connectionIdOf(h.db, h.read) != madeAhead);
+    QCOMPARE(otherAttachments(tdb), 1);
+}
+
+void TestConnection::attachmentMadeAheadThatNobodyTakesIsDetached_data()
+{
+    QTest::addColumn<bool>("waitForIt");
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("closed while attaching") << false << false;
+    QTest::newRow("closed once made") << true << false;
+    QTest::newRow("destroyed while attaching") << false << true;
+    QTest::newRow("destroyed once made") << true << true;
+}
+
+void TestConnection::attachmentMadeAheadThatNobodyTakesIsDetached()
+{
+    QFETCH(bool, waitForIt);
+    QFETCH(bool, destroy);
+    TestDatabase tdb;
+    auto h = std::make_unique<Holder>(tdb);
+    h->db.attachAhead();
+    if (waitForIt)
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(tdb), 1, 20000);
+    if (destroy)
+        h.reset();
+    else
+        h->db.close();
+    QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(tdb), 0, 20000);
+    if (h) { // a closed connection still opens on use, afresh
+        QCOMPARE(countDokter(h->db, h->read), 0);
+        QCOMPARE(otherAttachments(tdb), 1);
+    }
+}
+
+// A server that never answers: the open waits for the attempt already under way and
+// reports its failure, instead of starting a second one and waiting twice as long.
+void TestConnection::openWaitsForTheAttemptUnderWayInsteadOfASecondOne()
+{
+    SilentServer silent;
+    fb::Database db;
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:/nowhere/silent.fdb").arg(silent.port()));
+    db.setUserName(TestDatabase::user());
+    db.setPassword(TestDatabase::password());
+    db.attachAhead();
+    const auto error = errorOf([&] { db.open(); });
+    QVERIFY(error);
+    QCOMPARE(error->kind(), fb::Error::Kind::ConnectFailed);
+    QVERIFY(!db.isConnected());
+    QCOMPARE(silent.connectionsTaken(), 1);
+}
+
+// The attachment moves to another connection to the same database: the first is closed as
+// close() would close it (its uncommitted work rolled back, its dataset closed), and the
+// second runs on the same server attachment without attaching.
+void TestConnection::attachmentHandedOverToAnotherConnection()
+{
+    TestDatabase tdb;
+    Holder from(tdb), to(tdb), busy(tdb);
+    fb::DataSet ds(from.db, from.read, from.snapshotWrite);
+    ds.setSelectSql("select * from dokter");
+    ds.open();
+    execCommitted(from, from.committedWrite, "insert into dokter (nama) values ('POSTED')");
+    fb::Query unposted(from.db, from.snapshotWrite);
+    unposted.setSql("insert into dokter (nama) values ('UNPOSTED')");
+    unposted.execute();
+    const QString id = connectionIdOf(from.db, from.read);
+    QSignalSpy closedSpy(&from.db, &fb::Database::connectionClosed);
+
+    countDokter(busy.db, busy.read);
+    QVERIFY(!busy.db.takeAttachmentFrom(from.db)); // already open
+    Holder elsewhere(tdb);
+    elsewhere.db.setPassword("another");
+    QVERIFY(!elsewhere.db.takeAttachmentFrom(from.db)); // other parameters
+    QVERIFY(from.db.isConnected());
+
+    QVERIFY(to.db.takeAttachmentFrom(from.db));
+    QVERIFY(!from.db.isConnected());
+    QVERIFY(!from.snapshotWrite.isActive());
+    QVERIFY(!ds.isOpen());
+    QCOMPARE(closedSpy.count(), 1);
+    QVERIFY(to.db.isConnected());
+    QCOMPARE(connectionIdOf(to.db, to.read), id);
+    QCOMPARE(tdb.scalar("select cast(list(nama) as varchar(200)) from dokter"), QString("POSTED"));
+    QVERIFY(!to.db.takeAttachmentFrom(from.db)); // nothing left to take
+
+    // Both go on as usual: the first attaches afresh on use, the second closes its own.
+    QCOMPARE(countDokter(from.db, from.read), 1);
+    QVERIFY(connectionIdOf(from.db, from.read) != id);
+    to.db.close();
+    QTRY_COMPARE_WITH_TIMEOUT(tdb.scalar("select count(*) from mon$attachments where mon$attachment_id = " + id),
+                              QString("0"), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -70,9 +70,11 @@ private slots:
             return log.contains(text);
         };
         QVERIFY(!gui.waitForWindow("gembok").isEmpty());
+        // The sign-in dialog attaches while the user types: that attachment only.
+        QTRY_COMPARE_WITH_TIMEOUT(gui.programAttachments(db), 1, 20000);
         gui.sendToPipe("3");
         QTRY_VERIFY_WITH_TIMEOUT(logHas("refused command 3: nobody has signed in yet"), 20000);
-        QCOMPARE(gui.programAttachments(db), 0); // no view was built behind the dialog
+        QCOMPARE(gui.programAttachments(db), 1); // no view was built behind the dialog
 
         const QString window = gui.signIn("kasir", "kasir");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
