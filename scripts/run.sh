@@ -31,7 +31,8 @@ fi
 # interface of the machine).
 VNC_PORT=${VNC_PORT:-5900}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-77}
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: the display stays up when its last client leaves (the program restarted).
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB_PID=$!
 trap 'kill $XVFB_PID ${WM_PID:-} ${VNC_PID:-} 2>/dev/null || true' EXIT
 # Waits up to 10 s for a condition on the virtual display.

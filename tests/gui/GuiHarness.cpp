@@ -30,8 +30,11 @@ QString runChecked(const QString &program, const QStringList &args, const QProce
 
 GuiHarness::GuiHarness(const TestDatabase &db)
 {
-    // -displayfd makes Xvfb choose a free display and tell us its number.
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    // -displayfd makes Xvfb choose a free display and tell us its number. -noreset: an X
+    // server resets itself whenever its last client leaves (a program killed between two
+    // steps, the last xdotool ended), and a program that connects during that reset is
+    // refused ("could not connect to display") and never shows.
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
     if (!xvfb_.waitForReadyRead(20000))
         throw std::runtime_error("Xvfb did not start");
     display_ = ":" + QString::fromLatin1(xvfb_.readLine()).trimmed();
