@@ -9,6 +9,7 @@
 #include "fb/Query.h"
 #include "guard/Guard.h"
 #include "storage/Windows1252.h"
+#include "widgets/ButtonGlyph.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -80,10 +80,10 @@ TForm1_ubahPasswd::TForm1_ubahPasswd(QWidget *parent)
     JvEdit1 = makePasswordEdit(this, "JvEdit1");
     JvEdit2 = makePasswordEdit(this, "JvEdit2");
     JvEdit3 = makePasswordEdit(this, "JvEdit3");
-    JvImgBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    JvImgBtn1 = new QPushButton(widgets::okGlyph(), "OK", this);
     JvImgBtn1->setObjectName("JvImgBtn1");
     JvImgBtn1->setDefault(true);
-    JvImgBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+    JvImgBtn2 = new QPushButton(widgets::cancelGlyph(), "Cancel", this);
     JvImgBtn2->setObjectName("JvImgBtn2");
     JvCheckBox1 = new QCheckBox("perlihatkan password", this);
     JvCheckBox1->setObjectName("JvCheckBox1");

@@ -4,6 +4,7 @@
 #include "kunciu.h"
 
 #include "fb/Query.h"
+#include "widgets/ButtonGlyph.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 TFormLogin::TFormLogin(QWidget *parent)
     : QDialog(parent)
@@ -31,9 +31,9 @@ TFormLogin::TFormLogin(QWidget *parent)
     Edit2->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*", whatever the style's own mask would be.
     Edit2->setStyleSheet(QStringLiteral("QLineEdit#Edit2 { lineedit-password-character: 42; }"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+    BitBtn2 = new QPushButton(widgets::cancelGlyph(), "Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    BitBtn1 = new QPushButton(widgets::okGlyph(), "OK", this);
     BitBtn1->setObjectName("BitBtn1");
     // Enter in the user id moves on instead of submitting, so no button is the default.
     BitBtn1->setAutoDefault(false);
