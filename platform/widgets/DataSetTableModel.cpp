@@ -57,7 +57,7 @@ void DataSetTableModel::rebuild()
     markedRow_ = ds ? ds->currentRow() : -1;
     endResetModel();
     if (prepareSearchTexts_ && rows > 0)
-        prepareTimer_->start();
+        prepareTimer_->start(firstSliceDelayMs);
 }
 
 void DataSetTableModel::setPrepareSearchTexts(bool on)
@@ -66,11 +66,10 @@ void DataSetTableModel::setPrepareSearchTexts(bool on)
     if (!prepareTimer_) {
         prepareTimer_ = new QTimer(this);
         prepareTimer_->setSingleShot(true);
-        prepareTimer_->setInterval(0); // an idle turn of the event loop
         connect(prepareTimer_, &QTimer::timeout, this, &DataSetTableModel::prepareSearchTextsSlice);
     }
     if (on && announcedRows_ > 0)
-        prepareTimer_->start();
+        prepareTimer_->start(firstSliceDelayMs);
     else if (!on)
         prepareTimer_->stop();
 }
@@ -87,7 +86,7 @@ void DataSetTableModel::prepareSearchTextsSlice()
     const RowFilter::RowText rowText = searchTextFunction();
     while (!filter_.prepare(announcedRows_, rowText, rowsPerStep)) {
         if (clock.nsecsElapsed() >= sliceNs) {
-            prepareTimer_->start();
+            prepareTimer_->start(0); // the next idle turn
             return;
         }
     }

@@ -33,8 +33,10 @@ public:
     QString filterText() const { return filter_.text(); }
     // Prepares the rows' search texts in the event loop's idle turns after each (re)load,
     // a few milliseconds at a time, so the first keystroke finds them ready. For grids
-    // with a search box; off by default.
+    // with a search box; off by default. The first slice waits firstSliceDelayMs, so the
+    // freshly loaded rows are painted before it runs rather than after.
     void setPrepareSearchTexts(bool on);
+    static constexpr int firstSliceDelayMs = 50;
     bool searchTextsPrepared() const { return filter_.isPrepared(announcedRows_); }
 
     int dataSetRow(int modelRow) const override;   // -1 when out of range
