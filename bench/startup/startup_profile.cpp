@@ -115,8 +115,9 @@ int main(int argc, char **argv)
     Form111->FormCreate();
     clock.step("session values, session store, installation identity");
     Form1_ubahPasswd = new TForm1_ubahPasswd;
+    clock.step("change-password dialog");
     AboutBox = new TAboutBox;
-    clock.step("change-password dialog and About box");
+    clock.step("About box");
     Form1_frx = new TForm1_frx;
     clock.step("report holder (statement layout)");
     dataMaster = new TdataMaster;

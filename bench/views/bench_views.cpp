@@ -28,6 +28,9 @@ namespace {
 
 constexpr int rowCount = 100000;
 constexpr int rounds = 7;
+// The reload is within a few milliseconds of the plain fetch, the machine's noise between
+// rounds is as large: more rounds than the keystrokes need.
+constexpr int openRounds = 15;
 
 double elapsedMs(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -85,7 +88,7 @@ bool benchOpen(TForm1_dokter &view, PlainFetch &plain)
 {
     plain.run(); // warm the server's cache for both
     std::vector<double> plainMs, viewMs, reconnectMs, openMs, paintMs;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < openRounds; ++r) {
         QElapsedTimer t;
         t.start();
         const int n = plain.run();
@@ -111,7 +114,7 @@ bool benchOpen(TForm1_dokter &view, PlainFetch &plain)
     QApplication::processEvents();
     const double p = median(plainMs), o = median(viewMs);
     std::printf("open, median of %d: plain fetch %.1f ms, doctors view reload %.1f ms, ratio %.2f (limit 1.5)\n",
-                rounds, p, o, o / p);
+                openRounds, p, o, o / p);
     printResult("doctors view reload, 100,000 rows, vs plain fetch", o, p, "ms");
     std::printf("reload parts (medians): reload up to the grid's reset %.1f ms, painting and idle work %.1f ms; "
                 "a reconnect alone %.1f ms\n",
