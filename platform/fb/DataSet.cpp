@@ -195,7 +195,7 @@ std::optional<Values> DataSet::Impl::reread(const Values &current, const Values 
 
 void DataSet::Impl::setRow(int row, const Values &values)
 {
-    rows.rows[size_t(row)] = Row{{}, values};
+    rows.rows[size_t(row)] = Row{nullptr, values};
 }
 
 void DataSet::Impl::removeRow(int row)
@@ -366,7 +366,7 @@ void DataSet::insert()
     checkBrowseMode();
     const int row = d_->current < 0 ? 0 : d_->current;
     const Values empty(fields().size());
-    d_->rows.rows.insert(d_->rows.rows.begin() + row, Row{{}, empty});
+    d_->rows.rows.insert(d_->rows.rows.begin() + row, Row{nullptr, empty});
     d_->current = row;
     d_->buffer = empty;
     d_->state = State::Insert;

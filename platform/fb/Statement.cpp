@@ -36,7 +36,7 @@ QByteArray readBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, ISC
 }
 
 // Decodes a fetched row whose blobs must be read now, while its transaction lives.
-Row decodeWithBlobs(const RowSet &set, const QByteArray &raw, Firebird::IAttachment *att,
+Row decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *att,
                     Firebird::ITransaction *tra, Status &status)
 {
     Row row;
@@ -44,10 +44,10 @@ Row decodeWithBlobs(const RowSet &set, const QByteArray &raw, Firebird::IAttachm
     for (int c = 0; c < row.values.size() && !status.failed(); ++c) {
         const Column &col = set.layout.columns[c];
         if (col.sqlType != SQL_BLOB)
-            row.values[c] = set.layout.value(raw.constData(), c, set.trimChar);
-        else if (!set.layout.isNull(raw.constData(), c)) {
+            row.values[c] = set.layout.value(raw, c, set.trimChar);
+        else if (!set.layout.isNull(raw, c)) {
             ISC_QUAD id;
-            std::memcpy(&id, raw.constData() + col.offset, sizeof id);
+            std::memcpy(&id, raw + col.offset, sizeof id);
             row.values[c] = readBlob(att, tra, id, status);
         }
     }
@@ -155,16 +155,19 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
         Ref<Firebird::IResultSet> cursor(
             handle_->openCursor(status.get(), tra, input.metadata(), input.buffer(), outMeta.get(), 0));
         db.check(status);
-        const int length = int(result.rows.layout.length);
+        const std::size_t length = result.rows.layout.length;
+        MessageStore &messages = *result.rows.messages;
         for (;;) {
-            QByteArray raw(length, Qt::Uninitialized);
-            const int r = cursor->fetchNext(status.get(), raw.data());
-            if (r != Firebird::IStatus::RESULT_OK)
+            char *raw = messages.allocate(length);
+            const int r = cursor->fetchNext(status.get(), raw);
+            if (r != Firebird::IStatus::RESULT_OK) {
+                messages.unallocate(length);
                 break;
+            }
             if (result.rows.layout.hasBlobs)
                 result.rows.rows.push_back(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
             else
-                result.rows.rows.push_back(Row{std::move(raw), {}});
+                result.rows.rows.push_back(Row{raw, {}});
         }
         db.check(status);
         cursor->close(status.get());
@@ -173,9 +176,9 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
         return result;
     }
 
-    QByteArray out(int(result.rows.layout.length), '\0');
+    char *out = result.hasOutput ? result.rows.messages->allocate(result.rows.layout.length) : nullptr;
     handle_->execute(status.get(), tra, input.metadata(), input.buffer(), result.hasOutput ? outMeta.get() : nullptr,
-                     result.hasOutput ? out.data() : nullptr);
+                     out);
     db.check(status);
     if (result.hasOutput)
         result.rows.rows.push_back(result.rows.layout.hasBlobs
