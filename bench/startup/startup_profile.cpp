@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     SignInAnswer answer(clock);
     if (!Form1_zq->FormShow())
         return 1;
-    clock.step("pipe client, session-start log on the sign-in's attachment, command 0");
+    clock.step("pipe, session-start log on the sign-in's attachment, 0");
     Form1_zq->showMaximized();
     while (!Form1_zq->isHomeViewShown())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
