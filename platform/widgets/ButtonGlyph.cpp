@@ -30,23 +30,23 @@ QIcon drawGlyph(const QColor &colour, const std::function<void(QPainterPath &)> 
 
 QIcon okGlyph()
 {
-    static const QIcon glyph = drawGlyph(QColor(0, 128, 0), [](QPainterPath &path) {
+    // Drawn for each button (a fraction of a millisecond): a picture kept in a static would
+    // outlive the application object.
+    return drawGlyph(QColor(0, 128, 0), [](QPainterPath &path) {
         path.moveTo(6, 17);
         path.lineTo(13, 25);
         path.lineTo(26, 7);
     });
-    return glyph;
 }
 
 QIcon cancelGlyph()
 {
-    static const QIcon glyph = drawGlyph(QColor(192, 0, 0), [](QPainterPath &path) {
+    return drawGlyph(QColor(192, 0, 0), [](QPainterPath &path) {
         path.moveTo(8, 8);
         path.lineTo(24, 24);
         path.moveTo(24, 8);
         path.lineTo(8, 24);
     });
-    return glyph;
 }
 
 } // namespace widgets
