@@ -1,7 +1,6 @@
 #include "Database.h"
 
 #include "Attach.h"
-#include "Codec.h"
 #include "DatabaseImpl.h"
 #include "Statement.h"
 #include "TransactionImpl.h"
