@@ -6,6 +6,8 @@
 #include "Instances.h"
 #include "zqu111.h"
 
+#include "widgets/FormFont.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,9 +18,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName("AboutBox");
-    QFont f("Trebuchet MS");
-    f.setPointSize(10);
-    setFont(f);
+    widgets::setFormFont(this, "Trebuchet MS", 10);
     setFixedSize(618, 303);
     backgroundTile_ = QPixmap(":/images/about-tile.png");
 

@@ -10,6 +10,7 @@
 #include "guard/Guard.h"
 #include "storage/Windows1252.h"
 #include "widgets/ButtonGlyph.h"
+#include "widgets/FormFont.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -72,9 +73,7 @@ TForm1_ubahPasswd::TForm1_ubahPasswd(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName("Form1_ubahPasswd");
-    QFont f("Tahoma");
-    f.setPointSize(8);
-    setFont(f);
+    widgets::setFormFont(this, "Tahoma", 8);
     setFixedSize(431, 171);
 
     JvEdit1 = makePasswordEdit(this, "JvEdit1");

@@ -12,6 +12,7 @@
 #include "guard/Guard.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DataSource.h"
+#include "widgets/FormFont.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,9 +66,7 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
     dsSesi_ = new widgets::DataSource(qSesi_.get(), this);
     dsJumlah_ = new widgets::DataSource(qJumlah_.get(), this);
 
-    QFont f("Tahoma");
-    f.setPointSize(8);
-    setFont(f);
+    widgets::setFormFont(this, "Tahoma", 8);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(Margin);

@@ -10,6 +10,7 @@
 #include "widgets/GridTableView.h"
 #include "widgets/DBVerticalGrid.h"
 #include "widgets/DataSource.h"
+#include "widgets/FormFont.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,9 +54,7 @@ MaintenanceView::MaintenanceView(QWidget *owner, const MaintenanceViewSettings &
     , dataSet_(settings.dataSet)
     , dataSource_(settings.dataSource)
 {
-    QFont f("Tahoma");
-    f.setPointSize(8);
-    setFont(f);
+    widgets::setFormFont(this, "Tahoma", 8);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin, Margin, Margin);

@@ -5,6 +5,7 @@
 
 #include "fb/Query.h"
 #include "widgets/ButtonGlyph.h"
+#include "widgets/FormFont.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,9 +20,7 @@ TFormLogin::TFormLogin(QWidget *parent)
 {
     setObjectName("FormLogin");
     setWindowTitle("      --->> gembok");
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    setFont(f);
+    widgets::setFormFont(this, "MS Sans Serif", 8);
     setFixedSize(347, 154);
 
     Edit1 = new QLineEdit(this);

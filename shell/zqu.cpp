@@ -20,6 +20,7 @@
 #include "instance/SingleInstance.h"
 #include "pipes/PipeClient.h"
 #include "pipes/PipeServer.h"
+#include "widgets/FormFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,9 +69,7 @@ TForm1_zq::TForm1_zq(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName("Form1_zq");
-    QFont f("Tahoma");
-    f.setPointSize(8);
-    setFont(f);
+    widgets::setFormFont(this, "Tahoma", 8);
 
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);
