@@ -27,8 +27,6 @@ FeeChartView::FeeChartView(QWidget *parent)
     rebuild(QString());
 }
 
-QString FeeChartView::title() const { return chart()->title(); }
-
 void FeeChartView::showMonths(const QList<MonthlyFee> &months)
 {
     months_ = months;
@@ -51,7 +49,9 @@ void FeeChartView::showFailure(const QString &message)
 void FeeChartView::rebuild(const QString &title)
 {
     auto *chart = new QChart;
-    chart->setTitle(title);
+    // A chart title renders markup; a server's message in it must show as it stands.
+    title_ = title;
+    chart->setTitle(title.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setAlignment(Qt::AlignBottom);
     if (!months_.isEmpty()) {

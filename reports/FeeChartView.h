@@ -18,10 +18,12 @@ public:
     void showFailure(const QString &message);
 
     const QList<MonthlyFee> &months() const { return months_; }
-    QString title() const;
+    // The title as written, before it is escaped for the chart (which renders markup).
+    QString title() const { return title_; }
 
 private:
     void rebuild(const QString &title);
 
     QList<MonthlyFee> months_;
+    QString title_;
 };

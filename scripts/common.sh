@@ -91,10 +91,12 @@ SQL
   log "database user $TARVEN_DB_USER ready"
 }
 
+# build_tree DIR [CMAKE_OPTION...]; BUILD_TARGETS="a b" builds only those targets.
 build_tree() {
   local dir=$1; shift
   cmake -S "$TARVEN_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  # shellcheck disable=SC2086 # the targets are words
+  cmake --build "$dir" -j"$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
 # Creates a database owned by the program's user from the schema (and optional data

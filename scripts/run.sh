@@ -6,7 +6,9 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 prepare_firebird
-build_tree "$TARVEN_ROOT/build"
+# Only the program and the installer tool: the tests and benchmarks are scripts/test.sh's
+# and scripts/bench.sh's to build, and a second run here should bring the window back at once.
+BUILD_TARGETS="tarven tarven-connfile" build_tree "$TARVEN_ROOT/build"
 
 DEMO_DB="$FB_DATA_DIR/tarven-demo.fdb"
 create_database "$DEMO_DB" "$TARVEN_ROOT/db/schema.sql" "$TARVEN_ROOT/db/demo-data.sql"
@@ -20,11 +22,37 @@ TARVEN_DB_PASSWORD="$TARVEN_DB_PASSWORD" "$BIN/tarven-connfile" --host "$FB_HOST
 log "connection file: $BIN/dodide.xmlx"
 log "sign in as admin / admin (all menus), gudang / gudang or kasir / kasir"
 
+# The pipe, the single-instance lock and the notice socket need a folder of this account
+# only (mode 0700). A desktop session has one; a root shell or an ssh login often has not.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/tarven-runtime-$(id -u)"
+  install -d -m 0700 "$XDG_RUNTIME_DIR"
+  [ -O "$XDG_RUNTIME_DIR" ] || { log "$XDG_RUNTIME_DIR belongs to another account"; exit 1; }
+  chmod 0700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+
 # The demo shows dates and numbers as an Indonesian desk sees them (02/03/2024, 1.234.567);
 # TARVEN_DEMO_LANG chooses another locale.
 export LANG="${TARVEN_DEMO_LANG:-id_ID.UTF-8}"
+
+# Each run of the program is one sign-in. Signing in as another user is quitting
+# (File > Quit) and starting the program again; on a terminal the script offers that,
+# without building anything again.
+run_program() {
+  while :; do
+    status=0
+    "$BIN/tarven" || status=$?
+    log "the program ended (exit code $status)"
+    [ -t 0 ] || return "$status"
+    read -r -p "[tarven] Enter: start it again to sign in as another user; Ctrl+D: stop " _ || return "$status"
+  done
+}
+log "to sign in as another user: File > Quit, then Enter here"
+
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$BIN/tarven"
+  run_program
+  exit
 fi
 # No display: a virtual X display, shown through a VNC server that listens on localhost
 # only (Qt's own VNC platform cannot be bound to one address; it would listen on every
@@ -56,4 +84,4 @@ x11vnc -display ":$DISPLAY_NUMBER" -localhost -rfbport "$VNC_PORT" -nopw -foreve
 VNC_PID=$!
 log "no display: connect a VNC viewer to localhost:$VNC_PORT to see the program"
 log "(for example vncviewer localhost:$VNC_PORT, or ssh -L $VNC_PORT:localhost:$VNC_PORT first)"
-DISPLAY=":$DISPLAY_NUMBER" "$BIN/tarven"
+DISPLAY=":$DISPLAY_NUMBER" run_program

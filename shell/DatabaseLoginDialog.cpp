@@ -26,7 +26,11 @@ bool DatabaseLoginDialog::askLogin(fb::ConnectionParams &params)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto *form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(params.databaseName, &dialog));
+    // The name comes from the connection file: shown as it stands, never as markup.
+    auto *databaseName = new QLabel(params.databaseName, &dialog);
+    databaseName->setObjectName("DatabaseName");
+    databaseName->setTextFormat(Qt::PlainText);
+    form->addRow(databaseName);
     form->addRow("User Name :", user);
     form->addRow("Password :", password);
     form->addRow("Role :", role);

@@ -37,6 +37,12 @@ void OrderlyEnd::step()
 {
     if (finished_)
         return;
+    // An open popup (a grid's context menu) runs a loop of its own, like a dialog.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        timer_.start();
+        return;
+    }
     if (QWidget *modal = QApplication::activeModalWidget()) {
         closeModal(modal);
         timer_.start(); // its handler may open another one before it returns

@@ -5,8 +5,8 @@
 #include <functional>
 
 // Ends the program in order from whatever state it is in when asked (a signal from the
-// desktop's logout, a shutdown, an administrator's kill). Every modal window is closed as
-// its Cancel would close it; once the handlers that opened them have returned and the
+// desktop's logout, a shutdown, an administrator's kill). Every popup menu is closed, and
+// every modal window as its Cancel would close it; once the handlers that opened them have returned and the
 // main loop runs with nothing above it, `finish` runs once. Asking again changes nothing.
 class OrderlyEnd : public QObject {
     Q_OBJECT

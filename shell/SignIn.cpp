@@ -6,6 +6,7 @@
 #include "Instances.h"
 #include "zqu111.h"
 
+#include "fb/Error.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
 #include "storage/Windows1252.h"
@@ -36,7 +37,15 @@ bool checkCredentials(TFormLogin &dialog, TForm1_zq &mainWindow)
     q.close();
     q.setParam("nama", dialog.Edit1->text());
     q.setParam("passwd", dialog.Edit2->text());
-    q.execute();
+    try {
+        q.execute();
+    } catch (const fb::Error &e) {
+        // A user id or password longer than its column (string right truncation) can match
+        // no stored row: a wrong attempt, not a failure of the database.
+        if (e.sqlState() == QLatin1String("22001"))
+            return false;
+        throw;
+    }
     if (q.rowCount() == 0)
         return false;
     Form111->storageUmum.setValue("pegawai", q.fieldText("NAMA"));

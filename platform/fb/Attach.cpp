@@ -3,7 +3,26 @@
 #include "Client.h"
 #include "Codec.h"
 
+#include <QElapsedTimer>
+
 namespace fb {
+
+namespace {
+
+// A failure that came at the connect timeout is a server that took the connection and
+// never answered (the client library then says "connection rejected by remote
+// interface"): said as such, with the client library's own text below.
+QString connectFailureText(const Error &error, const ConnectionParams &params, qint64 waitedMs)
+{
+    const qint64 timeoutMs = Database::connectTimeoutSeconds * 1000;
+    if (error.isLoginRefused() || waitedMs < timeoutMs - 500)
+        return error.message();
+    return QStringLiteral("Server database tidak menjawab dalam %1 detik: %2\n%3")
+        .arg(Database::connectTimeoutSeconds)
+        .arg(params.databaseName, error.message());
+}
+
+} // namespace
 
 Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
 {
@@ -18,6 +37,8 @@ Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
             dpb->insertString(status.get(), isc_dpb_sql_role_name, toClientText(params.role).constData());
     }
     Firebird::IAttachment *att = nullptr;
+    QElapsedTimer waited;
+    waited.start();
     if (!status.failed()) {
         const QByteArray name = toClientText(params.databaseName);
         att = client::provider()->attachDatabase(status.get(), name.constData(), dpb->getBufferLength(status.get()),
@@ -27,7 +48,8 @@ Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
         dpb->dispose();
     if (status.failed()) {
         const Error error = status.toError();
-        throw Error(Error::Kind::ConnectFailed, error.message(), error.errorCode(), error.sqlState());
+        throw Error(Error::Kind::ConnectFailed, connectFailureText(error, params, waited.elapsed()),
+                    error.errorCode(), error.sqlState());
     }
     return att;
 }

@@ -465,21 +465,26 @@ void DataSet::remove()
     const Values old = d_->stored(row);
     d_->requireKnownKey(old, "dihapus");
     const int affected = d_->runWrite(d_->remove, d_->writeParams(old, old)).affected;
-    if (d_->refreshAfterDelete) {
-        // The row leaves only when the database no longer has it.
-        if (const auto reread = d_->reread(old, old)) {
-            d_->setRow(row, *reread);
-            emit rowChanged(row);
-            return;
-        }
+    // The row leaves only when the database no longer has it. A delete that removed
+    // nothing is asked about too: the user learns what the database holds, not a guess.
+    const auto reread = d_->refreshAfterDelete || affected == 0 ? d_->reread(old, old) : std::nullopt;
+    if (reread) {
+        d_->setRow(row, *reread);
+        emit rowChanged(row);
+        if (affected == 0)
+            throw Error(Error::Kind::General,
+                        "Baris tidak terhapus: database tidak menghapus baris ini dan baris itu masih ada. "
+                        "Tekan Refresh untuk melihat isinya sekarang.");
+        return;
     }
     d_->removeRow(row);
-    // The database had no such row any more: it leaves the grid too, and the user learns
-    // that someone else removed it rather than believing this delete did.
     if (affected == 0)
-        throw Error(Error::Kind::General,
-                    "Baris ini sudah tidak ada di database (mungkin dihapus dari komputer lain); "
-                    "baris dihapus dari daftar.");
+        throw Error(Error::Kind::General, d_->refresh.isEmpty()
+                                              ? "Database tidak menghapus baris apa pun (mungkin baris ini sudah "
+                                                "dihapus atau diubah dari komputer lain); baris dihapus dari daftar. "
+                                                "Tekan Refresh untuk melihat isi database."
+                                              : "Baris ini sudah tidak ada di database (mungkin dihapus dari "
+                                                "komputer lain); baris dihapus dari daftar.");
 }
 
 void DataSet::refresh()

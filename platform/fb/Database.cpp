@@ -117,9 +117,11 @@ void Database::open()
     try {
         if (!d_->adoptAttachmentMadeAhead(params_))
             d_->attach(params_);
-    } catch (const Error &) {
+    } catch (const Error &e) {
         // One more attempt with what the user confirms; Cancel keeps the client's error.
-        if (!prompt || !askLogin(prompt, params_))
+        // Only a refused login is asked about: the prompt changes nothing else, and a server
+        // that did not answer would only be waited for a second time.
+        if (!e.isLoginRefused() || !prompt || !askLogin(prompt, params_))
             throw;
         d_->attach(params_);
     }

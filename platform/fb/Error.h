@@ -23,6 +23,9 @@ public:
     const QString &message() const { return message_; }
     long errorCode() const { return errorCode_; }
     const QString &sqlState() const { return sqlState_; }
+    // The server refused the user name or password (SQLSTATE class 28): the one failure a
+    // login prompt can mend.
+    bool isLoginRefused() const { return sqlState_.startsWith(QLatin1String("28")); }
 
 private:
     Kind kind_;

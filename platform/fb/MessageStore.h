@@ -12,9 +12,14 @@ namespace fb {
 // hundred thousand rows are read, kept and let go again at every reload of a view.
 class MessageStore {
 public:
+    // Every message starts on the strictest alignment a field can need: the client
+    // library reads and writes 64-bit integers, doubles and timestamps in place.
+    static constexpr std::size_t Alignment = alignof(std::max_align_t);
+
     // Room for one message of this length, valid as long as the store.
     char *allocate(std::size_t length)
     {
+        length = aligned(length);
         if (blocks_.empty() || used_ + length > blockLength_) {
             blockLength_ = std::max(length, BlockLength);
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockLength_));
@@ -25,9 +30,11 @@ public:
         return room;
     }
     // Gives back the last allocation of this length (a fetch that found no further row).
-    void unallocate(std::size_t length) { used_ -= length; }
+    void unallocate(std::size_t length) { used_ -= aligned(length); }
 
 private:
+    static constexpr std::size_t aligned(std::size_t length) { return (length + Alignment - 1) / Alignment * Alignment; }
+
     static constexpr std::size_t BlockLength = 256 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockLength_ = 0;

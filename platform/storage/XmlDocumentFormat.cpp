@@ -179,7 +179,7 @@ XmlElement parse(const QByteArray &bytes, const QString &fileName, int maxDepth)
         }
     }
     if (reader.hasError()) {
-        throw XmlFileError(QStringLiteral("%1, line %2: %3")
+        throw XmlFileError(QStringLiteral("%1, baris %2: %3")
                                .arg(fileName)
                                .arg(reader.lineNumber())
                                .arg(reader.errorString()));

@@ -249,7 +249,7 @@ void TestConfig::rejectedConnectionFileNamesTheFile()
         QFAIL("a malformed connection file was accepted");
     } catch (const XmlFileError &error) {
         QVERIFY2(error.message().contains(folder + "/dodide.xmlx"), qPrintable(error.message()));
-        QVERIFY2(error.message().contains("line 1"), qPrintable(error.message()));
+        QVERIFY2(error.message().contains("baris 1"), qPrintable(error.message()));
     }
 }
 

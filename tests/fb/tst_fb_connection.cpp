@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
@@ -520,21 +519,29 @@ void TestConnection::closeAfterALostConnectionReadsAfresh()
 }
 
 // A port that takes the connection and never answers (the kernel accepts it for a listening
-// socket nobody serves): without a connect timeout the attach would wait for minutes.
+// socket nobody serves): without a connect timeout the attach would wait for minutes. One
+// wait, no login prompt (no user name or password can mend it), and the message says the
+// server did not answer.
 void TestConnection::silentServerEndsTheConnectAfterTheTimeout()
 {
-    QTcpServer blackHole;
-    QVERIFY(blackHole.listen(QHostAddress::LocalHost, 0));
+    SilentServer silent;
+    StubPrompt prompt;
+    prompt.password = TestDatabase::password();
     fb::Database db;
-    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:/nowhere/silent.fdb").arg(blackHole.serverPort()));
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:/nowhere/silent.fdb").arg(silent.port()));
     db.setUserName(TestDatabase::user());
     db.setPassword(TestDatabase::password());
+    db.setLoginPrompt(&prompt);
     QElapsedTimer elapsed;
     elapsed.start();
     const auto error = errorOf([&] { db.open(); });
     QVERIFY(error);
     QCOMPARE(error->kind(), fb::Error::Kind::ConnectFailed);
     QVERIFY(!db.isConnected());
+    QCOMPARE(prompt.calls, 0);
+    QCOMPARE(silent.connectionsTaken(), 1);
+    const QString said = QStringLiteral("tidak menjawab dalam %1 detik").arg(fb::Database::connectTimeoutSeconds);
+    QVERIFY2(error->message().contains(said), qPrintable(error->message()));
     // Reported, not asserted: timing belongs to the benchmarks.
     qInfo("silent server reported after %lld ms (timeout %d s)", elapsed.elapsed(), fb::Database::connectTimeoutSeconds);
 }

@@ -78,7 +78,8 @@ private slots:
     void newRowLearnsItsAssignedKey_data();
     void newRowLearnsItsAssignedKey();
     void rowWithUnknownKeyIsRefused();
-    void deletingARowRemovedElsewhereSaysSo();
+    void aDeleteThatRemovedNothingSaysWhatHappened_data();
+    void aDeleteThatRemovedNothingSaysWhatHappened();
 };
 
 void TestDataSet::openReadsDynamicFieldsAndSignals()
@@ -489,19 +490,46 @@ void TestDataSet::rowWithUnknownKeyIsRefused()
     QCOMPARE(tdb.scalar("select nama from employees"), QString("tanpa kunci"));
 }
 
-// Another workstation deleted the row between read and delete: the row leaves the grid
-// (the database has none) and the user is told so instead of seeing a delete succeed.
-void TestDataSet::deletingARowRemovedElsewhereSaysSo()
+// A delete that removed nothing is never shown as done, and the message says what the
+// database holds: gone (another workstation deleted it), still there (the delete did not
+// carry out), or unknown (no refresh statement to ask with).
+void TestDataSet::aDeleteThatRemovedNothingSaysWhatHappened_data()
 {
+    QTest::addColumn<QString>("deleteSql");
+    QTest::addColumn<QString>("refreshSql");
+    QTest::addColumn<bool>("deletedElsewhere");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("shown");
+    const QString del = "DELETE FROM DOKTER WHERE NAMA = :OLD_NAMA";
+    const QString refresh = "select * from dokter WHERE DOKTER.NAMA = :OLD_NAMA";
+    QTest::newRow("deleted elsewhere") << del << refresh << true << "sudah tidak ada" << QStringList{"B", "C"};
+    QTest::newRow("deleted elsewhere, no refresh")
+        << del << QString() << true << "tidak menghapus baris apa pun" << QStringList{"B", "C"};
+    QTest::newRow("delete matched nothing, row still there")
+        << del + " and 1 = 0" << refresh << false << "Baris tidak terhapus" << QStringList{"A", "B", "C"};
+}
+
+void TestDataSet::aDeleteThatRemovedNothingSaysWhatHappened()
+{
+    QFETCH(QString, deleteSql);
+    QFETCH(QString, refreshSql);
+    QFETCH(bool, deletedElsewhere);
+    QFETCH(QString, message);
+    QFETCH(QStringList, shown);
     TestDatabase tdb({threeDoctors});
     Holder h(tdb);
     Dokter d(h, false);
+    d.ds.setDeleteSql(deleteSql);
+    d.ds.setRefreshSql(refreshSql);
     d.ds.open();
-    tdb.isql("delete from dokter where nama = 'A'; commit;");
+    if (deletedElsewhere)
+        tdb.isql("delete from dokter where nama = 'A'; commit;");
     const auto e = errorOf([&] { d.ds.remove(); });
-    QVERIFY2(e, "deleting a row gone meanwhile looked like a delete");
-    QVERIFY2(e->message().contains("sudah tidak ada"), qPrintable(e->message()));
-    QCOMPARE(names(d.ds), (QStringList{"B", "C"}));
+    QVERIFY2(e, "a delete that removed nothing looked like a delete");
+    QVERIFY2(e->message().contains(message), qPrintable(e->message()));
+    if (!deletedElsewhere)
+        QVERIFY2(!e->message().contains("sudah tidak ada"), qPrintable(e->message()));
+    QCOMPARE(names(d.ds), shown);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -148,6 +148,14 @@ private slots:
         QVERIFY(view->chartFee->months().isEmpty());
         QVERIFY(view->chartFee->chart()->series().isEmpty());
     }
+
+    void serverTextInTheTitleShowsAsText()
+    {
+        FeeChartView chart;
+        chart.showFailure("<img src=\"http://example.invalid/x.png\"> & <b>kunci</b>");
+        QCOMPARE(chart.title(), QString("Grafik fee tidak dapat dibaca: <img src=\"http://example.invalid/x.png\"> & <b>kunci</b>"));
+        QCOMPARE(chart.chart()->title(), chart.title().toHtmlEscaped());
+    }
 };
 
 QTEST_MAIN(FeeChartTest)

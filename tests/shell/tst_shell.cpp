@@ -475,6 +475,10 @@ private slots:
         QTest::newRow("wrong, wrong, right") << Attempts{{"ani", "x"}, {"", ""}, {"ani", "rahasia"}} << true << 2 << 3;
         QTest::newRow("three wrong") << Attempts{{"ani", "x"}, {"ANI", "rahasia"}, {"ani", "Rahasia"}} << false << 3 << 3;
         QTest::newRow("cancel") << Attempts{} << false << 0 << 1;
+        // One character longer than the column: no user can have it, so it is a wrong
+        // attempt like any other, not a database error that ends the program.
+        QTest::newRow("longer than the columns, then right")
+            << Attempts{{QString(41, 'a'), "x"}, {"ani", QString(41, 'r')}, {"ani", "rahasia"}} << true << 2 << 3;
     }
 
     void signIn()

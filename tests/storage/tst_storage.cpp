@@ -175,7 +175,7 @@ void TestStorage::rejectedFileNamesFileAndLine()
         QFAIL("a malformed file was accepted");
     } catch (const XmlFileError &error) {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
-        QVERIFY2(error.message().contains("line 3"), qPrintable(error.message()));
+        QVERIFY2(error.message().contains("baris 3"), qPrintable(error.message()));
     }
     QVERIFY(storage.document().children.isEmpty());
 }
