@@ -54,6 +54,19 @@ struct PseudoTerminal {
     }
 };
 
+// The tool with the terminal as its standard input; its prompts are read from standard error.
+void startOnTerminal(QProcess &process, const PseudoTerminal &terminal, const QString &folder)
+{
+    const int slave = terminal.slave;
+    process.setReadChannel(QProcess::StandardError);
+    startConnfile(process, connfileArguments(folder) << "--password-stdin", [slave] {
+        // The terminal becomes the tool's own, as in a login shell.
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, STDIN_FILENO);
+    });
+}
+
 bool waitForError(QProcess &process, QByteArray &seen, const char *text)
 {
     const QDeadlineTimer deadline(20000);
@@ -72,6 +85,7 @@ class TestConnfileTerminal : public QObject {
 private slots:
     void passwordIsAskedTwiceWithoutEcho_data();
     void passwordIsAskedTwiceWithoutEcho();
+    void interruptedPromptGivesTheEchoBack();
 };
 
 void TestConnfileTerminal::passwordIsAskedTwiceWithoutEcho_data()
@@ -99,15 +113,8 @@ void TestConnfileTerminal::passwordIsAskedTwiceWithoutEcho()
 
     PseudoTerminal terminal;
     QVERIFY(terminal.echoes());
-    const int slave = terminal.slave;
     QProcess process;
-    process.setReadChannel(QProcess::StandardError);
-    startConnfile(process, connfileArguments(folder.path()) << "--password-stdin", [slave] {
-        // The terminal becomes the tool's own, as in a login shell.
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, STDIN_FILENO);
-    });
+    startOnTerminal(process, terminal, folder.path());
     QByteArray said;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QVERIFY2(waitForError(process, said, Prompts[i]), said.constData());
@@ -130,6 +137,23 @@ void TestConnfileTerminal::passwordIsAskedTwiceWithoutEcho()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
+}
+
+// Ended at the prompt (Ctrl-C, a closed session, kill): the installer's terminal echoes again.
+void TestConnfileTerminal::interruptedPromptGivesTheEchoBack()
+{
+    QTemporaryDir folder;
+    PseudoTerminal terminal;
+    QProcess process;
+    startOnTerminal(process, terminal, folder.path());
+    QByteArray said;
+    QVERIFY2(waitForError(process, said, Prompts[0]), said.constData());
+    QVERIFY(!terminal.echoes());
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QVERIFY(terminal.echoes());
+    QVERIFY(!QFile::exists(folder.filePath("dodide.xmlx")));
 }
 
 QTEST_GUILESS_MAIN(TestConnfileTerminal)
