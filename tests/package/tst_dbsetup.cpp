@@ -335,6 +335,8 @@ void TestDbSetup::refusedCredentialsAndUsage_data()
     QTest::newRow("first user outside windows-1252")
         << "create" << QStringList{"--first-user", QString::fromUtf8("\u0141ukasz")} << "tarven3" << ExitUsage
         << "di luar windows-1252";
+    QTest::newRow("host that reads as an option") << "check" << QStringList{"--host", "-z"} << "tarven3" << ExitUsage
+                                                  << "bukan nama host";
     QTest::newRow("unknown command") << "repair" << QStringList{} << "tarven3" << ExitUsage << "perintah tidak dikenal";
 }
 
