@@ -3,6 +3,7 @@
 // that does not answer, a database that is not ours, a user without the right to create
 // databases) ends with a clear message, a non-zero exit and nothing changed.
 
+#include "CuttingRelay.h"
 #include "DbSetupTool.h"
 #include "TestDatabase.h"
 
@@ -223,12 +224,14 @@ void TestDbSetup::failedCreateLeavesNothing_data()
     QTest::addColumn<QString>("schemaTail"); // appended to the real schema
     QTest::addColumn<QString>("firstUser");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("schema fails half-way") << "create table dokter (nama varchar(10));" << "" << ExitRefused;
-    QTest::newRow("first user cannot be stored") << "" << QString(41, 'a') << ExitRefused;
+    QTest::addColumn<bool>("cutConnection"); // the schema's connection cut by the network
+    QTest::newRow("schema fails half-way") << "create table dokter (nama varchar(10));" << "" << ExitRefused << false;
+    QTest::newRow("first user cannot be stored") << "" << QString(41, 'a') << ExitRefused << false;
+    QTest::newRow("connection cut mid-way") << "" << "" << ExitNoAnswer << true;
     // The time limit ends isql in the middle of a statement that would run for hours, as a
     // lost connection would; its attachment may still be busy on the server.
     QTest::newRow("time limit mid-way")
-        << "select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d;" << "" << ExitNoAnswer;
+        << "select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d;" << "" << ExitNoAnswer << false;
 }
 
 void TestDbSetup::failedCreateLeavesNothing()
@@ -236,6 +239,7 @@ void TestDbSetup::failedCreateLeavesNothing()
     QFETCH(QString, schemaTail);
     QFETCH(QString, firstUser);
     QFETCH(int, exitCode);
+    QFETCH(bool, cutConnection);
     QTemporaryFile schema;
     QVERIFY(schema.open());
     QFile real(TestDatabase::sourceDir() + "/db/schema.sql");
@@ -251,8 +255,17 @@ void TestDbSetup::failedCreateLeavesNothing()
     const QString path = DbSetupTool::freshDatabasePath("gagal ");
     auto cleanup = qScopeGuard([&] { DbSetupTool::dropDatabase(path); });
 
+    // The tool's connections: its probe of the port, the create, then the schema's, which
+    // carries some 14 kB from the tool: cut half-way.
+    std::unique_ptr<CuttingRelay> relay;
+    if (cutConnection) {
+        relay = std::make_unique<CuttingRelay>(3050, 2, 6000);
+        extra << "--host" << "127.0.0.1" << "--port" << QString::number(relay->port());
+    }
     const ToolResult result = tool().run("create", path, extra, env);
-    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + ": " + result.err));
+    if (relay)
+        QVERIFY(relay->cut());
     QVERIFY2(result.err.contains("database itu dihapus lagi"), qPrintable(result.err));
     QVERIFY(!QFile::exists(path));
 }
