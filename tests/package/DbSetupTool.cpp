@@ -10,12 +10,13 @@
 
 namespace {
 
-QString runIsql(const QProcessEnvironment &env, const QString &script)
+// A database named in arguments needs no quoting (isql's CONNECT misreads an apostrophe).
+QString runIsql(const QProcessEnvironment &env, const QString &script, const QStringList &arguments = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("isql-fb", {"-q", "-b"});
+    p.start("isql-fb", QStringList{"-q", "-b"} + arguments);
     if (!p.waitForStarted(10000))
         throw std::runtime_error("isql-fb could not be started");
     p.write(script.toLatin1());
@@ -81,9 +82,9 @@ ToolResult DbSetupTool::run(const QString &command, const QString &database, con
     return result;
 }
 
-QString DbSetupTool::freshDatabasePath()
+QString DbSetupTool::freshDatabasePath(const QString &infix)
 {
-    return TestDatabase::dataDir() + "/tarven-test-" + QUuid::createUuid().toString(QUuid::Id128).left(16) + ".fdb";
+    return TestDatabase::dataDir() + "/tarven-test-" + infix + QUuid::createUuid().toString(QUuid::Id128).left(16) + ".fdb";
 }
 
 void DbSetupTool::dropDatabase(const QString &path)
@@ -93,7 +94,7 @@ void DbSetupTool::dropDatabase(const QString &path)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ISC_USER", TestDatabase::user());
     env.insert("ISC_PASSWORD", TestDatabase::password());
-    runIsql(env, QString("connect '%1:%2';\ndrop database;\n").arg(TestDatabase::host(), path));
+    runIsql(env, "drop database;\n", {TestDatabase::host() + ":" + path});
 }
 
 QString DbSetupTool::isqlAsSysdba(const QString &script)

@@ -22,8 +22,8 @@ public:
     ToolResult run(const QString &command, const QString &database, const QStringList &extra = {},
                    const QProcessEnvironment &env = {}, const QByteArray &input = {}) const;
 
-    // A file name on the server for a database that does not exist yet.
-    static QString freshDatabasePath();
+    // A file name on the server for a database that does not exist yet, with infix in its name.
+    static QString freshDatabasePath(const QString &infix = {});
     // Drops a database the test made through the tool; silent when it is not there.
     static void dropDatabase(const QString &path);
     // Runs an isql script as SYSDBA (creating users the tests need).

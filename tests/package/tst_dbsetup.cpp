@@ -3,12 +3,14 @@
 // that does not answer, a database that is not ours, a user without the right to create
 // databases) ends with a clear message, a non-zero exit and nothing changed.
 
+#include "CuttingRelay.h"
 #include "DbSetupTool.h"
 #include "TestDatabase.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryFile>
 #include <QTest>
 #include <memory>
 
@@ -19,6 +21,7 @@ constexpr int ExitUsage = 2;
 constexpr int ExitNoAnswer = 3;
 constexpr int ExitRefused = 4;
 constexpr int ExitNotOurs = 5;
+constexpr int ExitOptionalMissing = 6;
 
 DbSetupTool tool() { return DbSetupTool(TestDatabase::sourceDir() + "/tools/tarven-dbsetup/tarven-dbsetup"); }
 
@@ -49,6 +52,12 @@ private slots:
     void missingPartIsNamedAndLeftMissing();
     void createMakesCompleteDatabaseWithFirstUser();
     void createNeverTouchesExistingDatabase();
+    void passwordOnStandardInput_data();
+    void passwordOnStandardInput();
+    void databasePathThatNeedsQuoting_data();
+    void databasePathThatNeedsQuoting();
+    void failedCreateLeavesNothing_data();
+    void failedCreateLeavesNothing();
     void serverThatDoesNotAnswer_data();
     void serverThatDoesNotAnswer();
     void databaseThatIsNotOursIsRefused();
@@ -69,38 +78,55 @@ void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
 {
     // Statements separated by "^" (procedure bodies hold semicolons).
     QTest::addColumn<QString>("breakIt");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("procedure") << "drop procedure proses_logout_pemakai" << "prosedur PROSES_LOGOUT_PEMAKAI";
-    QTest::newRow("table") << "drop trigger m_poli_bi^ drop table m_poli" << "tabel M_POLI";
-    QTest::newRow("column") << "alter table dokter drop jabatan" << "kolom DOKTER.JABATAN";
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("procedure") << "drop procedure proses_logout_pemakai" << QStringList{"prosedur PROSES_LOGOUT_PEMAKAI"} << ExitIncomplete;
+    QTest::newRow("table") << "drop trigger m_poli_bi^ drop table m_poli" << QStringList{"tabel M_POLI"} << ExitIncomplete;
+    QTest::newRow("column") << "alter table dokter drop jabatan" << QStringList{"kolom DOKTER.JABATAN"} << ExitIncomplete;
     QTest::newRow("procedure output") << "create or alter procedure proses_log_pemakai (ip varchar(40)) "
                                          "returns (kode varchar(20)) as begin kode = ip; suspend; end"
-                                      << "prosedur PROSES_LOG_PEMAKAI: keluaran LOG_KODE";
+                                      << QStringList{"prosedur PROSES_LOG_PEMAKAI: keluaran LOG_KODE"} << ExitIncomplete;
     QTest::newRow("procedure inputs")
         << "create or alter procedure rpt_rentangtanggal (a varchar(10)) returns (b integer) as begin suspend; end"
-        << "prosedur RPT_RENTANGTANGGAL: 4 parameter masukan (ada 1)";
+        << QStringList{"prosedur RPT_RENTANGTANGGAL: 4 parameter masukan (ada 1)"} << ExitIncomplete;
     QTest::newRow("procedure not selectable")
         << "create or alter procedure rpt_rentangthbl (a varchar(100), b varchar(200), c integer, d integer) "
            "returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20), tahun integer) "
            "as begin institusi = a; end"
-        << "prosedur RPT_RENTANGTHBL: harus dapat dibaca dengan select (SUSPEND)";
+        << QStringList{"prosedur RPT_RENTANGTHBL: harus dapat dibaca dengan select (SUSPEND)"} << ExitIncomplete;
     QTest::newRow("a month short") << "delete from m_bulan where bulan = 12"
-                                   << "isi M_BULAN: harus tepat dua belas bulan bernomor 1 sampai 12";
+                                   << QStringList{"isi M_BULAN: harus tepat dua belas bulan bernomor 1 sampai 12"} << ExitIncomplete;
+    // The session history's table: the program works without it, so the database is
+    // usable and the gap gets its own exit code, unless something it needs is missing too.
+    const QString logLessProcedures =
+        "create or alter procedure proses_log_pemakai (ip_pemakai varchar(40)) returns (log_kode varchar(20)) "
+        "as begin log_kode = 'L1'; suspend; end^ "
+        "create or alter procedure proses_logout_pemakai (ip_login varchar(20)) as begin end^ ";
+    QTest::newRow("session-log table") << logLessProcedures + "drop table log_pemakai"
+                                       << QStringList{"tabel LOG_PEMAKAI"} << ExitOptionalMissing;
+    QTest::newRow("session-log column") << logLessProcedures + "alter table log_pemakai drop selesai"
+                                        << QStringList{"kolom LOG_PEMAKAI.SELESAI"} << ExitOptionalMissing;
+    QTest::newRow("session-log table and a needed one")
+        << logLessProcedures + "drop table log_pemakai^ drop trigger m_poli_bi^ drop table m_poli"
+        << QStringList{"tabel M_POLI", "tabel LOG_PEMAKAI"} << ExitIncomplete;
 }
 
 void TestDbSetup::missingPartIsNamedAndLeftMissing()
 {
     QFETCH(QString, breakIt);
-    QFETCH(QString, named);
+    QFETCH(QStringList, named);
+    QFETCH(int, exitCode);
     TestDatabase db;
     db.isql("set term ^ ;\n" + breakIt + "^\nset term ; ^\ncommit;\n");
 
     const ToolResult first = tool().run("check", db.path());
-    QCOMPARE(first.exitCode, ExitIncomplete);
-    QCOMPARE(first.missingItems(), QStringList{named});
+    QCOMPARE(first.exitCode, exitCode);
+    QCOMPARE(first.missingItems(), named);
+    if (exitCode == ExitOptionalMissing)
+        QVERIFY2(first.err.contains("dapat dipakai") && first.err.contains("riwayat sesi"), qPrintable(first.err));
     // Checking changed nothing: a second check finds the same gap.
     const ToolResult second = tool().run("check", db.path());
-    QCOMPARE(second.exitCode, ExitIncomplete);
+    QCOMPARE(second.exitCode, exitCode);
     QCOMPARE(second.missingItems(), first.missingItems());
 }
 
@@ -141,6 +167,107 @@ void TestDbSetup::createNeverTouchesExistingDatabase()
     QCOMPARE(result.exitCode, ExitRefused);
     QVERIFY2(result.err.contains("sudah ada dan tidak diubah"), qPrintable(result.err));
     QCOMPARE(db.scalar("select count(*) from dokter where nama = 'dr. Tetap Ada'"), QString("1"));
+}
+
+// The password is the first line of standard input, however the installer's command ends it.
+void TestDbSetup::passwordOnStandardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QByteArray password = TestDatabase::password().toUtf8();
+    QTest::newRow("with its line end") << password + "\n" << 0 << "lengkap";
+    QTest::newRow("without a final line end") << password << 0 << "lengkap";
+    QTest::newRow("CR LF") << password + "\r\n" << 0 << "lengkap";
+    QTest::newRow("nothing") << QByteArray() << ExitUsage << "stdin tidak berisi password";
+    QTest::newRow("an empty line") << QByteArray("\n") << ExitUsage << "baris password di stdin kosong";
+}
+
+void TestDbSetup::passwordOnStandardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestDatabase db;
+    const ToolResult result = tool().run("check", db.path(), {"--password-stdin"}, {}, input);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
+}
+
+// A database file whose name isql's statements would have to quote: made, with the first
+// user's password on a last line without its line end, and checked.
+void TestDbSetup::databasePathThatNeedsQuoting_data()
+{
+    QTest::addColumn<QString>("infix");
+    QTest::newRow("apostrophe") << "apotek'ku-";
+    QTest::newRow("space") << "apotek baru ";
+}
+
+void TestDbSetup::databasePathThatNeedsQuoting()
+{
+    QFETCH(QString, infix);
+    const QString path = DbSetupTool::freshDatabasePath(infix);
+    auto cleanup = qScopeGuard([&] { DbSetupTool::dropDatabase(path); });
+    const ToolResult created = tool().run("create", path, {"--password-stdin", "--first-user", "admin"}, {},
+                                          TestDatabase::password().toUtf8() + "\nrahasia");
+    QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+    QVERIFY(QFile::exists(path));
+    const ToolResult checked = tool().run("check", path);
+    QCOMPARE(checked.exitCode, 0);
+    QVERIFY2(checked.out.contains(QString("database %1 lengkap").arg(path)), qPrintable(checked.out));
+}
+
+// Whatever step of a create fails, the new database is dropped again: nothing is left on
+// the server to be mistaken for a usable database, and a second try starts clean.
+void TestDbSetup::failedCreateLeavesNothing_data()
+{
+    QTest::addColumn<QString>("schemaTail"); // appended to the real schema
+    QTest::addColumn<QString>("firstUser");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("cutConnection"); // the schema's connection cut by the network
+    QTest::newRow("schema fails half-way") << "create table dokter (nama varchar(10));" << "" << ExitRefused << false;
+    QTest::newRow("first user cannot be stored") << "" << QString(41, 'a') << ExitRefused << false;
+    QTest::newRow("connection cut mid-way") << "" << "" << ExitNoAnswer << true;
+    // The time limit ends isql in the middle of a statement that would run for hours, as a
+    // lost connection would; its attachment may still be busy on the server.
+    QTest::newRow("time limit mid-way")
+        << "select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d;" << "" << ExitNoAnswer << false;
+}
+
+void TestDbSetup::failedCreateLeavesNothing()
+{
+    QFETCH(QString, schemaTail);
+    QFETCH(QString, firstUser);
+    QFETCH(int, exitCode);
+    QFETCH(bool, cutConnection);
+    QTemporaryFile schema;
+    QVERIFY(schema.open());
+    QFile real(TestDatabase::sourceDir() + "/db/schema.sql");
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    schema.write(real.readAll() + "\ncommit;\n" + schemaTail.toUtf8() + "\n");
+    schema.close();
+    QStringList extra{"--schema", schema.fileName()};
+    if (!firstUser.isEmpty())
+        extra << "--first-user" << firstUser;
+    QProcessEnvironment env;
+    env.insert("TARVEN_FIRST_USER_PASSWORD", "rahasia");
+    env.insert("TARVEN_DBSETUP_TIMEOUT", "10");
+    const QString path = DbSetupTool::freshDatabasePath("gagal ");
+    auto cleanup = qScopeGuard([&] { DbSetupTool::dropDatabase(path); });
+
+    // The tool's connections: its probe of the port, the create, then the schema's, which
+    // carries some 14 kB from the tool: cut half-way.
+    std::unique_ptr<CuttingRelay> relay;
+    if (cutConnection) {
+        relay = std::make_unique<CuttingRelay>(3050, 2, 6000);
+        extra << "--host" << "127.0.0.1" << "--port" << QString::number(relay->port());
+    }
+    const ToolResult result = tool().run("create", path, extra, env);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QString::number(result.exitCode) + ": " + result.err));
+    if (relay)
+        QVERIFY(relay->cut());
+    QVERIFY2(result.err.contains("database itu dihapus lagi"), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestDbSetup::serverThatDoesNotAnswer_data()
@@ -221,6 +348,8 @@ void TestDbSetup::refusedCredentialsAndUsage_data()
     QTest::newRow("first user outside windows-1252")
         << "create" << QStringList{"--first-user", QString::fromUtf8("\u0141ukasz")} << "tarven3" << ExitUsage
         << "di luar windows-1252";
+    QTest::newRow("host that reads as an option") << "check" << QStringList{"--host", "-z"} << "tarven3" << ExitUsage
+                                                  << "bukan nama host";
     QTest::newRow("unknown command") << "repair" << QStringList{} << "tarven3" << ExitUsage << "perintah tidak dikenal";
 }
 

@@ -2,11 +2,14 @@
 //                 [--group G] [--institution NAME --address ADDR
 //                  [--payment-line TEXT]... [--bank-account TEXT]] --output-dir DIR
 // Writes DIR/dodide.xmlx with the user name and password enciphered, readable by its owner
-// only (and group G), and, when an institution is given, DIR/tarven-institusi.ini with the
-// fee statement's payment instruction.
+// only, or also by group G (run as root without --group: the group tarven when it exists),
+// and, when an institution is given, DIR/tarven-institusi.ini with the fee statement's
+// payment instruction.
 // The password never travels on the command line, where ps and shell history show it.
 
+#include "FileAccess.h"
 #include "InstallationIdentity.h"
+#include "PasswordInput.h"
 #include "SecretFile.h"
 #include "VigenereCipher.h"
 #include "kunciu.h"
@@ -16,7 +19,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <optional>
 #include <stdexcept>
@@ -69,21 +72,6 @@ QString encipheredValue(const QString &what, const QString &value)
     return enciphered;
 }
 
-// The first line of standard input, without its line end (an empty input is the empty
-// password).
-QString passwordFromStdin()
-{
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read standard input");
-    QByteArray line = in.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
 QString password(const QCommandLineParser &parser)
 {
     if (parser.isSet("password"))
@@ -92,7 +80,7 @@ QString password(const QCommandLineParser &parser)
     if (parser.isSet("password-stdin") == parser.isSet("password-env"))
         throw UsageError("give the password with exactly one of --password-stdin or --password-env VAR");
     if (parser.isSet("password-stdin"))
-        return passwordFromStdin();
+        return passwordFromStandardInput();
     const QString variable = parser.value("password-env");
     if (!qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
         throw UsageError(QStringLiteral("the environment variable %1 is not set").arg(variable).toStdString());
@@ -122,7 +110,12 @@ Request requestFrom(const QCommandLineParser &parser)
 {
     Request request;
     request.outputDir = required(parser, "output-dir");
-    request.group = parser.value("group");
+    // Checked before the password is asked for. A folder is not made here: a mistyped one
+    // would hold a file the program never reads.
+    if (!QFileInfo(request.outputDir).isDir())
+        throw std::runtime_error(
+            QStringLiteral("the folder %1 does not exist; nothing was written").arg(request.outputDir).toStdString());
+    request.group = readerGroup(parser.value("group"));
     XmlFileStorage &file = request.connectionFile;
     file.setRootValue("dbhost", plainValue("host", required(parser, "host")));
     file.setRootValue("dbname", plainValue("database name", required(parser, "database")));
@@ -134,17 +127,18 @@ Request requestFrom(const QCommandLineParser &parser)
     return request;
 }
 
-void write(const Request &request)
+// Returns what the installer is told once the files are written.
+QStringList write(const Request &request)
 {
-    if (!QDir().mkpath(request.outputDir))
-        throw std::runtime_error(
-            QStringLiteral("cannot create %1").arg(request.outputDir).toStdString());
     const QString path = QDir(request.outputDir)
                              .filePath(QString::fromLatin1(TForm1_kunci::connectionFileName));
+    QStringList report = notesOnReplacing(path);
     writeSecretFile(path, xmldocument::serialize(request.connectionFile.document()), request.group);
+    report += accessReport(path, request.group);
     QString error;
     if (request.identity && !request.identity->write(request.outputDir, &error))
         throw std::runtime_error(error.toStdString());
+    return report;
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -156,18 +150,21 @@ void addOptions(QCommandLineParser &parser)
         {"database", "Database name or path on that server.", "D"},
         {"user", "Database user name (stored enciphered).", "U"},
         {"password-stdin", "Read the database password (stored enciphered) from the first line of "
-                           "standard input, e.g. printf '%s\\n' \"$PW\" | tarven-connfile ... --password-stdin."},
+                           "standard input, e.g. printf '%s\\n' \"$PW\" | tarven-connfile ... --password-stdin; "
+                           "an empty or closed input is refused. On a terminal it is asked for twice, "
+                           "without echo."},
         {"password-env", "Read the database password (stored enciphered) from the environment "
                          "variable VAR.", "VAR"},
-        {"group", "Let group G read the connection file (mode 0640) on a workstation shared "
-                  "by several accounts; without it only the owner may (mode 0600).", "G"},
+        {"group", "Let group G read the connection file (mode 0640). Run as root without it, the "
+                  "file is given to the group tarven when that group exists (the package makes "
+                  "it); otherwise only the owner may read it (mode 0600).", "G"},
         {"institution", "Institution name for the identity file.", "NAME"},
         {"address", "Institution address for the identity file.", "ADDR"},
         {"payment-line", "One line of the fee statement's payment instruction (up to three, in "
                          "order); without any the statement uses its own neutral wording.", "TEXT"},
         {"bank-account", "The bank account the neutral payment instruction names, e.g. "
                          "\"BRI 0123-01-000456-50-1 a.n. CV Contoh\".", "TEXT"},
-        {"output-dir", "Folder of the executable to write the files into.", "DIR"},
+        {"output-dir", "Folder of the executable to write the files into; it must exist.", "DIR"},
     });
     // Refused with an explanation rather than as an unknown option.
     QCommandLineOption oldPassword("password", "Not accepted: see --password-stdin.", "P");
@@ -179,13 +176,17 @@ void addOptions(QCommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+    guardClosedStandardInput();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
     QTextStream err(stderr);
     try {
-        write(requestFrom(parser));
+        const QStringList report = write(requestFrom(parser));
+        QTextStream out(stdout);
+        for (const QString &line : report)
+            out << line << "\n";
     } catch (const UsageError &error) {
         err << "tarven-connfile: " << error.what() << "\n" << parser.helpText();
         return 2;
