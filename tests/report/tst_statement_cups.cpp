@@ -52,29 +52,29 @@ QString spoolDir() { return QStringLiteral("/var/spool/cups-pdf/%1/%2").arg(queu
 struct Job {
     int id = 0;
     ipp_jstate_t state = IPP_JSTATE_PENDING;
+    QString title;
 };
 
-// This account's job on the queue with that title, whatever its state; nullopt while CUPS
-// knows none.
-std::optional<Job> jobTitled(const QString &title)
+// This account's jobs on the queue, done ones included (CUPS keeps their history).
+QList<Job> myJobs()
 {
     cups_job_t *jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
-    std::optional<Job> found;
-    for (int i = 0; i < count; ++i) {
-        if (QString::fromUtf8(jobs[i].title) == title)
-            found = Job{jobs[i].id, jobs[i].state};
-    }
+    QList<Job> found;
+    for (int i = 0; i < count; ++i)
+        found.append({jobs[i].id, jobs[i].state, QString::fromUtf8(jobs[i].title)});
     cupsFreeJobs(count, jobs);
     return found;
 }
 
-int jobCount()
+std::optional<Job> jobTitled(const QString &title)
 {
-    cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
-    cupsFreeJobs(count, jobs);
-    return count;
+    std::optional<Job> found;
+    for (const Job &job : myJobs()) {
+        if (job.title == title)
+            found = job;
+    }
+    return found;
 }
 
 // The PDF cups-pdf wrote for the job: its name ends in "job_<id>.pdf".
@@ -213,7 +213,7 @@ private slots:
         auto restart = qScopeGuard([&] { runQueueCommand(restartCommand, {queue}); });
         QVERIFY(QTest::qWaitFor([&] { return !report::printQueueProblem(queue).isEmpty(); }, 10000));
 
-        const int jobsBefore = jobCount();
+        const qsizetype jobsBefore = myJobs().size();
         qint64 elapsedMs = 0;
         printStatement(QStringLiteral("Fee Rawat %1").arg(stopCommand), &elapsedMs);
         if (QTest::currentTestFailed())
@@ -225,7 +225,7 @@ private slots:
         for (const QString &part : {queue, said, reason, QStringLiteral("pengaturan printer")})
             QVERIFY2(message.contains(part), qPrintable(message));
         // Nothing was left waiting in the queue.
-        QCOMPARE(jobCount(), jobsBefore);
+        QCOMPARE(myJobs().size(), jobsBefore);
     }
 
     // Qt's print engine reports success for a job the queue refused; the refusal is read
