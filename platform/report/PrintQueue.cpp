@@ -106,7 +106,8 @@ void sendToPrinter(const QList<ReportPage> &pages, QPrinter &printer)
         return;
     const QString refusal = lastJobRefusal();
     if (!refusal.isEmpty())
-        throw ReportError(QStringLiteral("Printer \"%1\" tidak menerima laporan: %2").arg(printer.printerName(), refusal));
+        throw ReportError(QStringLiteral("Printer \"%1\" tidak menerima laporan: %2. ").arg(printer.printerName(), refusal)
+                          + QString::fromLatin1(remedy).arg(printer.printerName().section(QLatin1Char('/'), 0, 0)));
 }
 
 } // namespace report

@@ -243,6 +243,7 @@ private slots:
         printer.setPrinterName(queue);
         printer.setDocName(QStringLiteral("Fee Rawat refused"));
         QVERIFY(report::printPages(builder.buildAll(), printer));
+        QCOMPARE(cupsLastError(), IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
         QVERIFY(!report::lastJobRefusal().isEmpty());
     }
 };
