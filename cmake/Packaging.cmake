@@ -58,8 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the libraries the binaries link: Qt's X11 platform plugin (loaded at run time),
-# the fonts the layout is designed with, and isql-fb for the database set-up tool.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-crosextra-carlito, fonts-dejavu-core, firebird3.0-utils")
+# the fonts the layout is designed with, isql-fb for the database set-up tool, and adduser
+# for the maintainer scripts' group tarven (addgroup at configure, delgroup at purge).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "adduser, qt6-qpa-plugins, fonts-crosextra-carlito, fonts-dejavu-core, firebird3.0-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server")
 # CPack writes the summary as the synopsis and indents these lines; an empty line
 # becomes the paragraph separator.
@@ -71,6 +73,6 @@ and print the monthly statement of the application maintenance fee.
 
 The package also holds tarven-connfile, which writes the connection file,
 and tarven-dbsetup, which creates or checks the database.")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_src}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_src}/postinst ${packaging_src}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -21,6 +21,11 @@ TARVEN_PACKAGES=(
   lintian qt6-qpa-plugins fonts-crosextra-carlito
   # The fee view's chart of the monthly sums.
   qt6-charts-dev
+  # Printing: the print queue's state is asked of CUPS before a job is sent; the tests
+  # print to a real queue whose "printer" writes PDF files.
+  libcups2-dev cups printer-driver-cups-pdf
+  # The menu entry's checker.
+  desktop-file-utils
 )
 
 log() { printf '[tarven] %s\n' "$*"; }
@@ -120,6 +125,46 @@ prepare_firebird() {
   install_packages
   start_firebird
   create_db_user
+}
+
+# The print queue the printing test sends its jobs to: a cups-pdf printer writing each job
+# as a PDF into /var/spool/cups-pdf/TarvenPDF/<account>/ (tests/report/tst_statement_cups
+# reads it there).
+TARVEN_TEST_PRINTER=TarvenPDF
+TARVEN_TEST_PRINTER_PPD=lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
+
+cups_running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
+
+start_cups() {
+  cups_running && return
+  log "starting the CUPS scheduler"
+  # No systemd on these machines: the init script, or the daemon itself.
+  as_root /etc/init.d/cups start >/dev/null 2>&1 || as_root cupsd || true
+  for _ in $(seq 1 60); do
+    cups_running && return
+    sleep 0.5
+  done
+  log "CUPS did not start"; return 1
+}
+
+# Starts CUPS and makes the test's PDF queue, enabled and accepting (a test killed in the
+# middle may have left it stopped or rejecting).
+prepare_print_queue() {
+  start_cups
+  local spool=/var/spool/cups-pdf/$TARVEN_TEST_PRINTER
+  printf 'Out %s/${USER}\nAnonDirName %s/ANONYMOUS\n' "$spool" "$spool" |
+    as_root tee "/etc/cups/cups-pdf-$TARVEN_TEST_PRINTER.conf" >/dev/null
+  if ! lpstat -p "$TARVEN_TEST_PRINTER" >/dev/null 2>&1; then
+    # lpadmin warns that printer drivers are deprecated; the PPD is cups-pdf's own.
+    as_root lpadmin -p "$TARVEN_TEST_PRINTER" -E -v "cups-pdf:/$TARVEN_TEST_PRINTER" \
+      -m "$TARVEN_TEST_PRINTER_PPD" 2>/dev/null
+  fi
+  # PDF jobs reach cups-pdf as PostScript; made by Cairo they keep their text readable
+  # (the default renderer's output reads back as unrelated symbols).
+  as_root lpadmin -p "$TARVEN_TEST_PRINTER" -o pdftops-renderer-default=pdftocairo
+  as_root cupsenable "$TARVEN_TEST_PRINTER"
+  as_root cupsaccept "$TARVEN_TEST_PRINTER"
+  log "print queue $TARVEN_TEST_PRINTER ready (PDFs in $spool/<account>)"
 }
 
 # Test databases left behind by a killed test run.

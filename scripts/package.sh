@@ -22,5 +22,5 @@ mkdir -p "$OUT_DIR"
 rm -rf "$OUT_DIR/_CPack_Packages"
 deb=$(ls "$OUT_DIR"/tarven_*_amd64.deb | sort -V | tail -n 1)
 log "package: $deb"
-lintian --fail-on error "$deb"
-log "lintian: no errors"
+lintian --fail-on error,warning "$deb"
+log "lintian: no errors, no warnings"

@@ -5,6 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 prepare_firebird
+prepare_print_queue
 remove_stale_test_databases
 
 build_tree "$TARVEN_ROOT/build"

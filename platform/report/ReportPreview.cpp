@@ -3,7 +3,9 @@
 #include "ErrorReport.h"
 #include "PageView.h"
 #include "PdfExport.h"
+#include "PrintQueue.h"
 #include "ReportBuilder.h"
+#include "guard/Guard.h"
 
 #include <QDir>
 #include <algorithm>
@@ -276,17 +278,19 @@ void ReportPreview::wholePage()
 }
 
 // The print dialog offers a range of pages and the current page; what it chose is printed.
+// A queue that cannot print it (stopped, rejecting, gone) is reported and nothing is sent.
 void ReportPreview::printReport()
 {
-    prepareRemainingPages();
-    QPrintDialog dialog(&printer_, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
-                      | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    dialog.setMinMax(1, qMax(1, int(pages_.size())));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printPages(pagesInRange(pages_, chosenRange()), printer_))
-        QMessageBox::warning(this, tr("Print"), tr("The report could not be printed."));
+    guard::guarded([this] {
+        prepareRemainingPages();
+        QPrintDialog dialog(&printer_, this);
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage
+                          | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(1, qMax(1, int(pages_.size())));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        sendToPrinter(pagesInRange(pages_, chosenRange()), printer_);
+    });
 }
 
 PrintRange ReportPreview::chosenRange() const

@@ -53,6 +53,10 @@ public:
     // errors (it runs inside Qt's event handling, where nothing may be thrown).
     QToolButton *addTool(const QString &objectName, const QString &text, std::function<void()> action);
 
+    // The printer printing uses, as the print dialog and the page settings leave it; the
+    // print dialog starts on the queue it names.
+    QPrinter &printer() { return printer_; }
+
     // The name printing and saving give the document, e.g. "Fee Rawat Maret 2024".
     void setDocumentName(const QString &name);
     // The file name "Save as PDF" suggests: the document's name made safe, with ".pdf".
