@@ -433,6 +433,30 @@ void TForm1_zq::tentangAplikasi1Click()
 
 void TForm1_zq::snglnstnc1SecondRun()
 {
-    QMessageBox box(QMessageBox::NoIcon, "TARVEN", "APLIKASI ZQ TEMPLATEtelah dijalankan !", QMessageBox::Ok);
+    if (orderlyEnd_->requested())
+        return; // ending: nobody is there to read it
+    // Whoever started the program again is looking for it: its window comes to the front,
+    // with the notice above it. Only the main window, which outlives every notice, is made
+    // the notice's parent.
+    bringToFront();
+    QMessageBox box(QMessageBox::NoIcon, "TARVEN", "APLIKASI ZQ TEMPLATEtelah dijalankan !", QMessageBox::Ok,
+                    isVisible() ? this : nullptr);
+    box.setObjectName("secondRunNotice");
     box.exec();
+}
+
+void TForm1_zq::bringToFront()
+{
+    if (isVisible()) {
+        if (isMinimized())
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        raise();
+        activateWindow();
+    }
+    // A modal window (the sign-in, a question) stays above the main window: it is what
+    // waits for an answer. A window manager may still refuse the focus; the stacking holds.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }

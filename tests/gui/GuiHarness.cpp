@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <stdexcept>
 
@@ -71,6 +72,7 @@ GuiHarness::~GuiHarness()
 }
 
 QString GuiHarness::executablePath() const { return binDir_ + "/tarven"; }
+QString GuiHarness::programBinary() { return TARVEN_BINARY; }
 QString GuiHarness::runtimeDir() const { return dir_.path() + "/runtime"; }
 
 QString GuiHarness::artifactsDir()
@@ -117,15 +119,31 @@ QString GuiHarness::xdotool(const QStringList &args, int timeoutMs) const
     return runChecked("xdotool", args, environment(), timeoutMs);
 }
 
+QStringList GuiHarness::visibleWindows(const QString &namePattern) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start("xdotool", {"search", "--onlyvisible", "--name", namePattern});
+    p.waitForFinished(5000);
+    return QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList GuiHarness::stackingOrder() const
+{
+    // xwininfo lists the root's children top-most first, in hexadecimal.
+    const QString listing = runChecked("xwininfo", {"-root", "-children"}, environment(), 10000);
+    static const QRegularExpression child(QStringLiteral("^\\s+0x([0-9a-f]+) "), QRegularExpression::MultilineOption);
+    QStringList ids;
+    for (auto match = child.globalMatch(listing); match.hasNext();)
+        ids << QString::number(match.next().captured(1).toULongLong(nullptr, 16));
+    return ids;
+}
+
 QString GuiHarness::waitForWindow(const QString &namePattern, int timeoutMs, int pollMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start("xdotool", {"search", "--onlyvisible", "--name", namePattern});
-        p.waitForFinished(5000);
-        const QStringList ids = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList ids = visibleWindows(namePattern);
         if (!ids.isEmpty())
             return ids.last().trimmed();
         QThread::msleep(pollMs);

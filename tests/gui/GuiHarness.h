@@ -25,6 +25,7 @@ public:
     const QString &display() const { return display_; }
     const QString &binDir() const { return binDir_; }
     QString executablePath() const;
+    static QString programBinary(); // the executable the copies are made from
     QString runtimeDir() const;
     static QString artifactsDir(); // build/artifacts, kept after the run
 
@@ -42,6 +43,11 @@ public:
 
     // xdotool, returning its standard output (trimmed); throws on failure when asked.
     QString xdotool(const QStringList &args, int timeoutMs = 20000) const;
+    // The visible windows whose title matches the pattern, as xdotool names them.
+    QStringList visibleWindows(const QString &namePattern) const;
+    // The display's top-level windows, the top-most first (there is no window manager, so
+    // this is the order the programs stacked them in).
+    QStringList stackingOrder() const;
     // Waits for a visible window whose title matches the pattern; its id, or "" on time-out.
     QString waitForWindow(const QString &namePattern, int timeoutMs = 20000, int pollMs = 200) const;
     bool windowExists(const QString &namePattern) const;
