@@ -1,4 +1,6 @@
-// What the program tells an account that may not read the connection file, and when.
+// Who may read the connection file: what the program tells an account that may not, and
+// what it warns about.
+#include "ConnectionFileAccess.h"
 #include "ConnectionFileDenial.h"
 
 #include <QTemporaryDir>
@@ -124,6 +126,26 @@ private slots:
         QCOMPARE(denial->path, path);
         QCOMPARE(denial->mode, 0u);
         QVERIFY(!denial->account.isEmpty());
+    }
+
+    // A link an administrator put in the file's place is followed: what counts, for reading
+    // and for the warning about who else may read it, is the file it leads to.
+    void aLinkInTheFilesPlaceIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("elsewhere.xmlx");
+        const QString link = dir.filePath("dodide.xmlx");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<Configuration/>");
+        file.close();
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!connectionFileDenial(link));
+        QCOMPARE(connectionFileExposure(link), QString()); // not the link's own 0777
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadOther));
+        QVERIFY(connectionFileExposure(link).contains("every account"));
     }
 };
 
