@@ -109,7 +109,8 @@ private:
     void buildActions();
     void buildMenus();
     void placeRestoredWindow();
-    void bringToFront();
+    // The main window and the modal window above it to the front; the one in front, if any.
+    QWidget *bringToFront();
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
     void applyCommand(std::optional<int> viewNumber);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -66,6 +67,10 @@ GuiHarness::~GuiHarness()
             p->kill();
             p->waitForFinished(5000);
         }
+    }
+    if (windowManager_) {
+        windowManager_->terminate();
+        windowManager_->waitForFinished(5000);
     }
     xvfb_.terminate();
     xvfb_.waitForFinished(5000);
@@ -130,12 +135,54 @@ QStringList GuiHarness::visibleWindows(const QString &namePattern) const
 
 QStringList GuiHarness::stackingOrder() const
 {
+    if (windowManager_) { // its frames hide the programs' windows from the root's own list
+        QStringList bottomFirst = windowIdsIn(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}));
+        std::reverse(bottomFirst.begin(), bottomFirst.end());
+        return bottomFirst;
+    }
     // xwininfo lists the root's children top-most first, in hexadecimal.
     const QString listing = runChecked("xwininfo", {"-root", "-children"}, environment(), 10000);
     static const QRegularExpression child(QStringLiteral("^\\s+0x([0-9a-f]+) "), QRegularExpression::MultilineOption);
     QStringList ids;
     for (auto match = child.globalMatch(listing); match.hasNext();)
         ids << QString::number(match.next().captured(1).toULongLong(nullptr, 16));
+    return ids;
+}
+
+bool GuiHarness::startWindowManager()
+{
+    windowManager_ = std::make_unique<QProcess>();
+    windowManager_->setProcessEnvironment(environment());
+    windowManager_->start("openbox", {});
+    if (!windowManager_->waitForStarted(10000))
+        return false;
+    return waitUntil([this] { return !windowIdsIn(xprop({"-root", "_NET_SUPPORTING_WM_CHECK"})).isEmpty(); });
+}
+
+QString GuiHarness::activeWindow() const
+{
+    const QStringList ids = windowIdsIn(xprop({"-root", "_NET_ACTIVE_WINDOW"}));
+    return ids.isEmpty() ? QString() : ids.first();
+}
+
+QString GuiHarness::xprop(const QStringList &args) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start("xprop", args);
+    p.waitForFinished(10000);
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+QStringList GuiHarness::windowIdsIn(const QString &xpropOutput)
+{
+    static const QRegularExpression id(QStringLiteral("0x([0-9a-f]+)"));
+    QStringList ids;
+    for (auto match = id.globalMatch(xpropOutput); match.hasNext();) {
+        const qulonglong value = match.next().captured(1).toULongLong(nullptr, 16);
+        if (value != 0)
+            ids << QString::number(value);
+    }
     return ids;
 }
 

@@ -33,13 +33,8 @@ void startAgainAndSeeItEnd(GuiHarness &gui)
 
 QString transientFor(const GuiHarness &gui, const QString &window)
 {
-    QProcess xprop;
-    xprop.setProcessEnvironment(gui.environment());
-    xprop.start("xprop", {"-id", window, "WM_TRANSIENT_FOR"});
-    xprop.waitForFinished(10000);
-    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
-    const qsizetype hex = text.indexOf("0x");
-    return hex < 0 ? QString() : QString::number(text.mid(hex).trimmed().toULongLong(nullptr, 16));
+    const QStringList ids = GuiHarness::windowIdsIn(gui.xprop({"-id", window, "WM_TRANSIENT_FOR"}));
+    return ids.isEmpty() ? QString() : ids.first();
 }
 
 // Whether a is above b on the display.
@@ -88,10 +83,20 @@ private slots:
     // The first copy shows a modal box and another program's window covers it. Each later
     // start ends within a second; the first copy comes to the front and shows exactly one
     // notice per start, the one that came during a notice as well.
+    void laterStartEndsAtOnceAndTheFirstComesToTheFront_data()
+    {
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("no window manager") << false;
+        QTest::newRow("openbox") << true; // it decides the stacking and the focus
+    }
+
     void laterStartEndsAtOnceAndTheFirstComesToTheFront()
     {
+        QFETCH(bool, windowManager);
         TestDatabase db({Users});
         GuiHarness gui(db);
+        if (windowManager)
+            QVERIFY2(gui.startWindowManager(), "openbox did not start");
         QProcess *first = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
@@ -100,7 +105,7 @@ private slots:
         gui.startProgram("tarven-lain"); // another program's window over the first copy's
         const QString cover = gui.waitForWindow(SignInDialog);
         QVERIFY(!cover.isEmpty());
-        QVERIFY(above(gui, cover, window));
+        QTRY_VERIFY_WITH_TIMEOUT(above(gui, cover, window), 10000);
 
         startAgainAndSeeItEnd(gui);
         if (QTest::currentTestFailed())
@@ -108,9 +113,13 @@ private slots:
         const QString notice = gui.waitForWindow(Notice);
         QVERIFY2(!notice.isEmpty(), "the first copy showed no notice");
         QTRY_VERIFY_WITH_TIMEOUT(above(gui, window, cover), 10000);
-        QVERIFY2(above(gui, notice, window) && above(gui, notice, about), "the notice is not on top");
-        QCOMPARE(transientFor(gui, notice), window);
-        gui.screenshot("second-start-notice.png");
+        // The notice belongs to the box that was in front, which stays above the main window.
+        QTRY_VERIFY_WITH_TIMEOUT(above(gui, about, window), 10000);
+        QVERIFY2(above(gui, notice, about), "the notice is not on top");
+        QCOMPARE(transientFor(gui, notice), about);
+        if (windowManager) // the notice is the window that waits for an answer
+            QTRY_COMPARE_WITH_TIMEOUT(gui.activeWindow(), notice, 10000);
+        gui.screenshot(windowManager ? "second-start-notice-openbox.png" : "second-start-notice.png");
 
         // A start while the notice shows: announced too, after the first.
         startAgainAndSeeItEnd(gui);
