@@ -62,6 +62,9 @@ void Program::registerViews()
 int Program::run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute)
 {
     Form1_zq->setSingleInstance(&singleInstance);
+    // A signal during the start-up steps ends the program before anyone is asked to sign in.
+    if (signalRoute.endRequested())
+        return 0;
     QObject::connect(&signalRoute, &guard::SignalRoute::signalReceived, Form1_zq, [] { Form1_zq->endInOrder(); });
     if (!Form1_zq->FormShow())
         return Form1_zq->exitCode();

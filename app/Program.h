@@ -22,7 +22,8 @@ public:
     // caller reports it and stops).
     void createAll();
     // Sign-in and start-up; then the message loop until the main window closes or a
-    // signal that arrives through signalRoute ends the program in order.
+    // signal that arrives through signalRoute ends the program in order. A signal that came
+    // during the start-up steps ends it before sign-in, with code 0.
     int run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute);
 
 private:

@@ -9,9 +9,32 @@
 #include "instance/SingleInstance.h"
 #include "runtime/RuntimeFolder.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 #include <cstdio>
+
+namespace {
+
+// Until sign-in starts, a routed signal closes the start-up box that shows (a fault's
+// report ends the start as its OK would); the steps after it ask the route and stop.
+QMetaObject::Connection closeStartUpBoxesOnSignal(guard::SignalRoute &route)
+{
+    return QObject::connect(&route, &guard::SignalRoute::signalReceived, [] {
+        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+}
+
+// A start-up fault: on standard error for the log and the terminal, and in a box.
+int stopStart(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", message);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -19,30 +42,26 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName("TARVEN");
     // The main window closes the program itself, only from the home view.
     QApplication::setQuitOnLastWindowClosed(true);
-    // SIGTERM, SIGINT and SIGHUP end the program in order; until the main window exists
-    // they wait in the route.
+    // SIGTERM, SIGINT and SIGHUP end the program in order: before sign-in by closing the
+    // start-up box that shows and stopping the start, from sign-in on through the main window.
     guard::SignalRoute signalRoute;
+    const QMetaObject::Connection startUpEnd = closeStartUpBoxesOnSignal(signalRoute);
 
     // The pipe and the single-instance guard live in the runtime folder; in one that other
     // accounts may use they could be reached or replaced, so the program does not start.
     const QString runtimeProblem = runtimefolder::problemWith(runtimefolder::path());
-    if (!runtimeProblem.isEmpty()) {
-        qCritical("%s", qUtf8Printable(runtimeProblem));
-        guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", runtimeProblem);
-        return 1;
-    }
+    if (!runtimeProblem.isEmpty())
+        return stopStart(runtimeProblem);
 
-    // A second copy with the same file name tells the first and ends, showing nothing.
+    // A second copy with the same file name hands its notice to the first and ends at once,
+    // showing nothing; the first shows the notice and comes to the front.
     instance::SingleInstance singleInstance(instance::SingleInstance::keyForExecutable());
     try {
         if (!singleInstance.claim())
             return 0;
     } catch (const std::exception &e) {
         // Not "another copy runs": the lock file itself cannot be made or opened.
-        const QString message = QStringLiteral("Aplikasi tidak dapat dimulai:\n%1").arg(QString::fromLocal8Bit(e.what()));
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", message);
-        return 1;
+        return stopStart(QStringLiteral("Aplikasi tidak dapat dimulai:\n%1").arg(QString::fromLocal8Bit(e.what())));
     }
 
     initResources();
@@ -52,8 +71,8 @@ int main(int argc, char *argv[])
     try {
         program.createAll();
     } catch (const std::exception &e) {
-        guard::showPlainTextBox(QMessageBox::Critical, "TARVEN", QString::fromLocal8Bit(e.what()));
-        return 1;
+        return stopStart(QString::fromLocal8Bit(e.what()));
     }
+    QObject::disconnect(startUpEnd); // from sign-in on, the main window ends the program in order
     return program.run(singleInstance, signalRoute);
 }

@@ -1,6 +1,7 @@
 #include "kunciu.h"
 
 #include "ConnectionFileAccess.h"
+#include "ConnectionFileDenial.h"
 #include "VigenereCipher.h"
 #include "storage/Windows1252.h"
 
@@ -45,6 +46,9 @@ void TForm1_kunci::FormCreate()
     const QString exposure = connectionFileExposure(connectionFilePath());
     if (!exposure.isEmpty())
         qWarning("connection file: %s", qUtf8Printable(exposure));
+    // The system's bare "Permission denied" tells an account of the pharmacy nothing.
+    if (const auto denial = connectionFileDenial(connectionFilePath()))
+        throw XmlFileError(unreadableConnectionFileMessage(*denial));
     xml.load(connectionFilePath());
     loaded_ = true;
     dbhost_ = ansiText(xml.rootValue("dbhost"));

@@ -18,7 +18,8 @@ public:
     ~TForm1_kunci() override;
 
     // Reads the connection file. Throws XmlFileError, naming the file and the reader's
-    // error, when the reader rejects it; a missing file or element gives "".
+    // error, when the reader rejects it, and with an explanation of who may read it and
+    // what to change when this account may not; a missing file or element gives "".
     void FormCreate();
 
     const QString &dbhost() const { return dbhost_; }

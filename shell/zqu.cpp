@@ -433,6 +433,33 @@ void TForm1_zq::tentangAplikasi1Click()
 
 void TForm1_zq::snglnstnc1SecondRun()
 {
-    QMessageBox box(QMessageBox::NoIcon, "TARVEN", "APLIKASI ZQ TEMPLATEtelah dijalankan !", QMessageBox::Ok);
-    box.exec();
+    if (orderlyEnd_->requested())
+        return; // ending: nobody is there to read it
+    // Whoever started the program again is looking for it: its windows come to the front,
+    // with the notice above the window in front. On the heap, as that window may go while
+    // the notice shows (a signal closes them all) and takes the notice with it.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, "TARVEN",
+                                                      "APLIKASI ZQ TEMPLATEtelah dijalankan !", QMessageBox::Ok,
+                                                      bringToFront());
+    box->setObjectName("secondRunNotice");
+    box->exec();
+    delete box;
+}
+
+QWidget *TForm1_zq::bringToFront()
+{
+    if (isVisible()) {
+        if (isMinimized())
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        raise();
+        activateWindow();
+    }
+    // A modal window (the sign-in, a question, a box) stays above the main window: it is what
+    // waits for an answer. A window manager may still refuse the focus; the stacking holds.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return modal;
+    }
+    return isVisible() ? this : nullptr;
 }

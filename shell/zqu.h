@@ -95,6 +95,7 @@ public:
     void UbahPasswor1Click();
     void tentangAplikasi1Click();
     void Quit1Click();
+    // Another start of the program: the main window to the front, and the notice.
     void snglnstnc1SecondRun();
 
 protected:
@@ -108,6 +109,8 @@ private:
     void buildActions();
     void buildMenus();
     void placeRestoredWindow();
+    // The main window and the modal window above it to the front; the one in front, if any.
+    QWidget *bringToFront();
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
     void applyCommand(std::optional<int> viewNumber);

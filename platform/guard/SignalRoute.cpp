@@ -81,6 +81,12 @@ bool SignalRoute::installed() const
     return true;
 }
 
+bool SignalRoute::endRequested()
+{
+    readPending();
+    return received_;
+}
+
 void SignalRoute::readPending()
 {
     unsigned char bytes[64];
@@ -88,6 +94,7 @@ void SignalRoute::readPending()
         const ssize_t n = ::read(fds_[1], bytes, sizeof bytes);
         if (n <= 0)
             return; // EAGAIN: all read
+        received_ = true;
         for (ssize_t i = 0; i < n; ++i)
             emit signalReceived(bytes[i]);
     }

@@ -29,6 +29,10 @@ public:
 
     static QList<int> routedSignals();
 
+    // Whether a routed signal has arrived, counting one still waiting in the route (which is
+    // read and emitted first): for start-up steps that run before any event loop.
+    bool endRequested();
+
 signals:
     void signalReceived(int signalNumber);
 
@@ -38,6 +42,7 @@ private:
     int fds_[2] = {-1, -1};
     QSocketNotifier *notifier_ = nullptr;
     QTimer watch_;
+    bool received_ = false;
 };
 
 } // namespace guard

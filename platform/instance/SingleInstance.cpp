@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QThread>
 
 namespace instance {
@@ -21,9 +20,6 @@ const QByteArray kRequest = "secondRun\n";
 const QByteArray kAnswer = "done\n";
 constexpr int kRetryIntervalMs = 20;
 constexpr int kConnectAttemptMs = 500;
-// How long a copy that holds the lock may take to start listening before a later copy
-// stops asking (it then counts as running but unreachable).
-constexpr int kListenPatienceMs = 10000;
 // The notice socket reads no more than a request line; a peer that sends more is dropped.
 constexpr qint64 kNoticeReadLimit = 64;
 
@@ -89,15 +85,12 @@ void SingleInstance::Impl::answer(QLocalSocket *socket)
         return;
     }
     QObject::disconnect(socket, &QLocalSocket::readyRead, q, nullptr);
-    // The handlers may run a modal loop in which the socket is deleted or the server
-    // object goes away; only a living socket gets the answer.
-    const QPointer<QLocalSocket> alive(socket);
-    emit q->secondRun();
-    if (!alive)
-        return;
-    alive->write(kAnswer);
-    alive->flush();
-    alive->disconnectFromServer();
+    // Answered before anything is shown: the later copy ends at once, whatever this copy
+    // is doing (a modal box, a handler of its own) when the notice comes.
+    socket->write(kAnswer);
+    socket->flush();
+    socket->disconnectFromServer();
+    QMetaObject::invokeMethod(q, [owner = q] { emit owner->secondRun(); }, Qt::QueuedConnection);
 }
 
 Asked SingleInstance::Impl::askFirstCopy(const QDeadlineTimer &deadline) const
@@ -110,8 +103,9 @@ Asked SingleInstance::Impl::askFirstCopy(const QDeadlineTimer &deadline) const
         return Asked::NotListening; // the first copy is still starting
     socket.write(kRequest);
     socket.flush();
-    // Until the answer, or until the first copy closes (it ended meanwhile): either way
-    // this copy is not the first.
+    // Until the answer, the deadline (the request waits in the socket for a first copy whose
+    // event loop is busy) or the first copy closing (it ended meanwhile): either way this
+    // copy is not the first.
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
         const qint64 left = deadline.remainingTime();
         if (left == 0 || !socket.waitForReadyRead(left < 0 ? -1 : int(left)))
@@ -138,16 +132,15 @@ bool SingleInstance::claim(int timeoutMs)
 {
     if (d_->lock.held())
         return true;
-    const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                  : QDeadlineTimer(timeoutMs);
-    const QDeadlineTimer listenPatience(kListenPatienceMs);
+    const QDeadlineTimer deadline(timeoutMs < 0 ? handOverPatienceMs : timeoutMs);
     for (;;) {
         if (d_->lock.tryAcquire(d_->runtimePath(QStringLiteral(".lock")))) {
             d_->listenForLaterCopies();
             return true;
         }
-        if (d_->askFirstCopy(deadline) == Asked::Answered || deadline.hasExpired()
-            || listenPatience.hasExpired())
+        // A copy that holds the lock but does not listen (yet, or at all) counts as running
+        // once the deadline has passed.
+        if (d_->askFirstCopy(deadline) == Asked::Answered || deadline.hasExpired())
             return false;
         QThread::msleep(kRetryIntervalMs);
     }

@@ -35,6 +35,20 @@ private slots:
         QCOMPARE(received.at(1).at(0).toInt(), signalNumber);
     }
 
+    // A signal that came while no event loop ran (a start-up step) is not lost: the step
+    // after it asks, and the route reads it then.
+    void aSignalBeforeAnyEventLoopIsSeen()
+    {
+        guard::SignalRoute route;
+        QSignalSpy received(&route, &guard::SignalRoute::signalReceived);
+        QVERIFY(!route.endRequested());
+        QCOMPARE(::raise(SIGTERM), 0);
+        QVERIFY(route.endRequested()); // no event loop has run meanwhile
+        QCOMPARE(received.size(), 1);
+        QVERIFY(route.endRequested()); // it stays requested
+        QCOMPARE(received.size(), 1);
+    }
+
     // The database client sets handlers of its own on its first attachment; the route
     // takes the signals back by itself.
     void survivesTheDatabaseClient()

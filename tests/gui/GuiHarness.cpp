@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -66,11 +68,16 @@ GuiHarness::~GuiHarness()
             p->waitForFinished(5000);
         }
     }
+    if (windowManager_) {
+        windowManager_->terminate();
+        windowManager_->waitForFinished(5000);
+    }
     xvfb_.terminate();
     xvfb_.waitForFinished(5000);
 }
 
 QString GuiHarness::executablePath() const { return binDir_ + "/tarven"; }
+QString GuiHarness::programBinary() { return TARVEN_BINARY; }
 QString GuiHarness::runtimeDir() const { return dir_.path() + "/runtime"; }
 
 QString GuiHarness::artifactsDir()
@@ -117,15 +124,73 @@ QString GuiHarness::xdotool(const QStringList &args, int timeoutMs) const
     return runChecked("xdotool", args, environment(), timeoutMs);
 }
 
+QStringList GuiHarness::visibleWindows(const QString &namePattern) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start("xdotool", {"search", "--onlyvisible", "--name", namePattern});
+    p.waitForFinished(5000);
+    return QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList GuiHarness::stackingOrder() const
+{
+    if (windowManager_) { // its frames hide the programs' windows from the root's own list
+        QStringList bottomFirst = windowIdsIn(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}));
+        std::reverse(bottomFirst.begin(), bottomFirst.end());
+        return bottomFirst;
+    }
+    // xwininfo lists the root's children top-most first, in hexadecimal.
+    const QString listing = runChecked("xwininfo", {"-root", "-children"}, environment(), 10000);
+    static const QRegularExpression child(QStringLiteral("^\\s+0x([0-9a-f]+) "), QRegularExpression::MultilineOption);
+    QStringList ids;
+    for (auto match = child.globalMatch(listing); match.hasNext();)
+        ids << QString::number(match.next().captured(1).toULongLong(nullptr, 16));
+    return ids;
+}
+
+bool GuiHarness::startWindowManager()
+{
+    windowManager_ = std::make_unique<QProcess>();
+    windowManager_->setProcessEnvironment(environment());
+    windowManager_->start("openbox", {});
+    if (!windowManager_->waitForStarted(10000))
+        return false;
+    return waitUntil([this] { return !windowIdsIn(xprop({"-root", "_NET_SUPPORTING_WM_CHECK"})).isEmpty(); });
+}
+
+QString GuiHarness::activeWindow() const
+{
+    const QStringList ids = windowIdsIn(xprop({"-root", "_NET_ACTIVE_WINDOW"}));
+    return ids.isEmpty() ? QString() : ids.first();
+}
+
+QString GuiHarness::xprop(const QStringList &args) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start("xprop", args);
+    p.waitForFinished(10000);
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+QStringList GuiHarness::windowIdsIn(const QString &xpropOutput)
+{
+    static const QRegularExpression id(QStringLiteral("0x([0-9a-f]+)"));
+    QStringList ids;
+    for (auto match = id.globalMatch(xpropOutput); match.hasNext();) {
+        const qulonglong value = match.next().captured(1).toULongLong(nullptr, 16);
+        if (value != 0)
+            ids << QString::number(value);
+    }
+    return ids;
+}
+
 QString GuiHarness::waitForWindow(const QString &namePattern, int timeoutMs, int pollMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start("xdotool", {"search", "--onlyvisible", "--name", namePattern});
-        p.waitForFinished(5000);
-        const QStringList ids = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList ids = visibleWindows(namePattern);
         if (!ids.isEmpty())
             return ids.last().trimmed();
         QThread::msleep(pollMs);

@@ -25,6 +25,7 @@ public:
     const QString &display() const { return display_; }
     const QString &binDir() const { return binDir_; }
     QString executablePath() const;
+    static QString programBinary(); // the executable the copies are made from
     QString runtimeDir() const;
     static QString artifactsDir(); // build/artifacts, kept after the run
 
@@ -42,6 +43,19 @@ public:
 
     // xdotool, returning its standard output (trimmed); throws on failure when asked.
     QString xdotool(const QStringList &args, int timeoutMs = 20000) const;
+    // The visible windows whose title matches the pattern, as xdotool names them.
+    QStringList visibleWindows(const QString &namePattern) const;
+    // The display's top-level windows, the top-most first: as the programs stacked them, or
+    // as the window manager did once startWindowManager() has started one.
+    QStringList stackingOrder() const;
+    // Starts openbox on the display and waits until it manages windows; false when it did
+    // not come up. Without it (the default) windows keep the size and place they ask for.
+    bool startWindowManager();
+    // The window the window manager has made active ("" without one).
+    QString activeWindow() const;
+    // xprop's output for the arguments; the window ids in such output, as xdotool names them.
+    QString xprop(const QStringList &args) const;
+    static QStringList windowIdsIn(const QString &xpropOutput);
     // Waits for a visible window whose title matches the pattern; its id, or "" on time-out.
     QString waitForWindow(const QString &namePattern, int timeoutMs = 20000, int pollMs = 200) const;
     bool windowExists(const QString &namePattern) const;
@@ -71,5 +85,6 @@ private:
     QString binDir_;
     QProcessEnvironment extraEnvironment_;
     QProcess xvfb_;
+    std::unique_ptr<QProcess> windowManager_;
     std::vector<std::unique_ptr<QProcess>> programs_;
 };

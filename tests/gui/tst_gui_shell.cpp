@@ -108,6 +108,8 @@ private slots:
                  QStringList());
     }
 
+    // Before sign-in too: the later copy ends at once, and the running copy shows the notice
+    // until someone answers it.
     void secondCopyTellsTheFirstAndEnds()
     {
         TestDatabase db({Users});
@@ -115,15 +117,16 @@ private slots:
         QProcess *first = gui.startProgram();
         QVERIFY(!gui.waitForWindow("gembok").isEmpty());
 
+        const QDeadlineTimer deadline(1000);
         QProcess *second = gui.startProgram();
+        QVERIFY2(second->waitForFinished(int(deadline.remainingTime())), "the second copy did not end within a second");
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
         const QString notice = gui.waitForWindow("^TARVEN$");
         QVERIFY2(!notice.isEmpty(), "the running copy showed no notice");
         gui.screenshot("second-copy-notice.png");
-        QVERIFY2(!waitForExit(second, 1000), "the second copy must wait until the notice is closed");
         gui.key(notice, "Return");
-        QVERIFY(waitForExit(second, 15000));
-        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^TARVEN$"), 10000);
         QVERIFY(first->state() == QProcess::Running);
 
         // A copy under another file name starts beside the first.

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,20 +61,27 @@ int hold(instance::SingleInstance &guard)
         return 0;
     }
     say("claim=1");
-    QEventLoop *announcement = nullptr;
+    // The announcements still running, innermost last (a later one runs inside the loop of
+    // the one before, as a message box shown from another one's would).
+    std::vector<QEventLoop *> announcements;
     QObject::connect(&guard, &instance::SingleInstance::secondRun, [&] {
         say("secondRun");
         QEventLoop loop;
-        announcement = &loop;
+        announcements.push_back(&loop);
         loop.exec();
-        announcement = nullptr;
+        announcements.pop_back();
         say("returned");
     });
     StdinLines input([&](const QByteArray &line) {
-        if (line == "release" && announcement)
-            announcement->quit();
-        else if (line.isEmpty() || line == "quit")
+        if (line == "release" && !announcements.empty()) {
+            announcements.back()->quit();
+        } else if (line.startsWith("busy ")) {
+            say("busy"); // the event loop does not come round meanwhile
+            QThread::msleep(line.mid(5).toULong());
+            say("idle");
+        } else if (line.isEmpty() || line == "quit") {
             QCoreApplication::exit(0);
+        }
     });
     return QCoreApplication::exec();
 }

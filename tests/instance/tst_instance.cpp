@@ -17,6 +17,8 @@
 
 namespace {
 constexpr int kPatienceMs = 20000;
+// A later copy ends within this, counted from its start, whatever the first one does.
+constexpr int kLaterCopyDeadlineMs = 1000;
 }
 
 class InstanceTest : public QObject {
@@ -26,10 +28,10 @@ private slots:
     void initTestCase();
     void cleanup();
     void keyIsExecutableFileName();
-    void laterCopyWaitsUntilFirstHasAnnounced();
+    void laterCopyEndsAtOnceWhileTheFirstShowsANotice();
     void copyUnderAnotherNameIsIndependent();
     void lockOfKilledCopyDoesNotBlock();
-    void laterCopyGivesUpAfterTimeout();
+    void laterCopyEndsWhileTheFirstIsBusy();
     void lockFileThatCannotBeOpenedIsAnError_data();
     void lockFileThatCannotBeOpenedIsAnError();
     void onlyAHeldLockMeansAnotherCopy();
@@ -51,6 +53,9 @@ private:
         return copy->state() == QProcess::NotRunning || copy->waitForFinished(kPatienceMs);
     }
     QProcess *startFirstCopy(const QString &key);
+    // Starts a later copy of key and checks that it ended before the deadline, as a copy
+    // that found the first one (claim=0, exit code 0).
+    void startLaterCopyAndSeeItEnd(const QString &key);
 
     QTemporaryDir runtimeDir_;
     int counter_ = 0;
@@ -114,23 +119,37 @@ void InstanceTest::keyIsExecutableFileName()
     QCOMPARE(instance::SingleInstance::keyForExecutable(), QStringLiteral("tst_instance"));
 }
 
-void InstanceTest::laterCopyWaitsUntilFirstHasAnnounced()
+void InstanceTest::startLaterCopyAndSeeItEnd(const QString &key)
+{
+    QProcess *later = start({QStringLiteral("claim"), key});
+    QVERIFY2(later->waitForFinished(kLaterCopyDeadlineMs), "the later copy did not end within a second");
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));
+}
+
+// The later copy hands its notice over and ends at once; the first announces it afterwards.
+// A start while the first still shows the notice of the one before (its handler's loop
+// runs) ends just as fast and is announced too, once.
+void InstanceTest::laterCopyEndsAtOnceWhileTheFirstShowsANotice()
 {
     const QString key = freshKey();
     QProcess *first = startFirstCopy(key);
-    for (int extraStart = 0; extraStart < 2; ++extraStart) { // once per later start
-        QProcess *later = start({QStringLiteral("claim"), key});
+    for (int extraStart = 0; extraStart < 2; ++extraStart) {
+        startLaterCopyAndSeeItEnd(key);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(waitForLine(first, "secondRun"));
-        // The first copy's handler is still running: the later copy must still wait.
-        QVERIFY(!later->waitForFinished(300));
+    }
+    // Two announcements run, the second inside the first; each returns on its release.
+    for (int announcement = 0; announcement < 2; ++announcement) {
         tell(first, "release");
         QVERIFY(waitForLine(first, "returned"));
-        QVERIFY(waitForEnd(later));
-        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(later->exitCode(), 0);
-        QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));
     }
     QCOMPARE(first->state(), QProcess::Running);
+    tell(first, "quit");
+    QVERIFY(waitForEnd(first));
+    QVERIFY2(!first->readAll().contains("secondRun"), "a start was announced twice");
 }
 
 void InstanceTest::copyUnderAnotherNameIsIndependent()
@@ -160,14 +179,20 @@ void InstanceTest::lockOfKilledCopyDoesNotBlock()
     QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));
 }
 
-void InstanceTest::laterCopyGivesUpAfterTimeout()
+// A first copy whose event loop does not come round (a long step on its main thread) cannot
+// answer; the later copy still ends in time, and its notice waits in the socket until the
+// first copy reads it.
+void InstanceTest::laterCopyEndsWhileTheFirstIsBusy()
 {
     const QString key = freshKey();
     QProcess *first = startFirstCopy(key);
-    QProcess *later = start({QStringLiteral("claim"), key, QStringLiteral("300")});
+    tell(first, "busy 3000");
+    QVERIFY(waitForLine(first, "busy"));
+    startLaterCopyAndSeeItEnd(key);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(waitForLine(first, "idle"));
     QVERIFY(waitForLine(first, "secondRun"));
-    QVERIFY(waitForEnd(later)); // without "release"
-    QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));
     tell(first, "release");
     QVERIFY(waitForLine(first, "returned"));
 }
