@@ -389,6 +389,18 @@ static int groupOf(const QString &path)
     return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? int(status.st_gid) : -1;
 }
 
+// Root's run without --group gives the file to the package's group when the machine has it
+// (an installed package, or the installer tool's own test): the group then may read it too.
+static const struct group *packageGroupForRoot()
+{
+    return ::geteuid() == 0 ? ::getgrnam("tarven") : nullptr;
+}
+
+static int modeWrittenWithoutGroup(int ownerOnlyMode)
+{
+    return packageGroupForRoot() ? ownerOnlyMode | 0040 : ownerOnlyMode;
+}
+
 // The file holds the password: owner only (or a group that is named), whatever was there
 // before, written in one step, and the password never on the tool's command line.
 void TestConfig::toolWritesTheFileForItsOwnerOnly_data()
@@ -433,8 +445,9 @@ void TestConfig::toolWritesTheFileForItsOwnerOnly()
     QByteArray errors;
     QCOMPARE(runTool(arguments, &errors, input), 0);
     QVERIFY2(errors.isEmpty(), errors.constData());
-    QCOMPARE(modeOf(path), mode);
-    QCOMPARE(groupOf(path), int(ownGroup->gr_gid));
+    const struct group *packageGroup = withGroup ? nullptr : packageGroupForRoot();
+    QCOMPARE(modeOf(path), packageGroup ? modeWrittenWithoutGroup(mode) : mode);
+    QCOMPARE(groupOf(path), int(packageGroup ? packageGroup->gr_gid : ownGroup->gr_gid));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dodide.xmlx"}); // no temporary left
     QTest::failOnWarning(QRegularExpression("connection file"));
     QCOMPARE(readConnectionFile(folder)->dbpasswd(), QStringLiteral("r4hasia kita"));
@@ -538,7 +551,7 @@ void TestConfig::toolMadeFileKeepsBytesAndMode()
         QCOMPARE(kunci->dbpasswd(), QStringLiteral("tarven3"));
     }
     QCOMPARE(readAll(folder + "/dodide.xmlx"), made);
-    QCOMPARE(modeOf(folder + "/dodide.xmlx"), 0600);
+    QCOMPARE(modeOf(folder + "/dodide.xmlx"), modeWrittenWithoutGroup(0600));
 }
 
 void TestConfig::missingConnectionFileIsCreatedAtExit()
