@@ -53,8 +53,11 @@ SignalRoute::SignalRoute(QObject *parent) : QObject(parent)
 
 SignalRoute::~SignalRoute()
 {
+    // Once an end was asked for, the program is ending in order: a repeat that comes while
+    // the last steps run (the database client shuts down after this) is absorbed, never
+    // the default action that would kill the process with the end half done.
     for (int signalNumber : routedSignals())
-        std::signal(signalNumber, SIG_DFL);
+        std::signal(signalNumber, received_ ? SIG_IGN : SIG_DFL);
     writeFd = -1;
     delete notifier_;
     ::close(fds_[0]);

@@ -16,7 +16,7 @@ class SignalRoute : public QObject {
     Q_OBJECT
 public:
     explicit SignalRoute(QObject *parent = nullptr); // installs the handlers
-    ~SignalRoute() override;                         // restores the default actions
+    ~SignalRoute() override; // restores the default actions; ignores the signals once one came
 
     // Installs the handlers again. A library may set handlers of its own when it is first
     // used (the database client does on its first attachment), which would swallow the

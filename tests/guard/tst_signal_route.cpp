@@ -67,15 +67,34 @@ private slots:
         db.close();
     }
 
-    void anEndedRouteLeavesTheDefaultActions()
+    // A route that ended without a signal gives the default actions back; one that brought
+    // an end request leaves the signals ignored, so that a repeat during the last steps of
+    // the end cannot kill the process.
+    void anEndedRouteLeavesTheDefaultActionsOrAbsorbsRepeats_data()
     {
+        QTest::addColumn<bool>("signalled");
+        QTest::newRow("no signal came") << false;
+        QTest::newRow("an end was asked for") << true;
+    }
+
+    void anEndedRouteLeavesTheDefaultActionsOrAbsorbsRepeats()
+    {
+        QFETCH(bool, signalled);
         {
             guard::SignalRoute route;
             QVERIFY(route.installed());
+            if (signalled) {
+                QCOMPARE(::raise(SIGTERM), 0);
+                QVERIFY(route.endRequested());
+            }
         }
-        struct sigaction current = {};
-        QCOMPARE(::sigaction(SIGTERM, nullptr, &current), 0);
-        QVERIFY(current.sa_handler == SIG_DFL);
+        for (int signalNumber : guard::SignalRoute::routedSignals()) {
+            struct sigaction current = {};
+            QCOMPARE(::sigaction(signalNumber, nullptr, &current), 0);
+            QVERIFY(current.sa_handler == (signalled ? SIG_IGN : SIG_DFL));
+        }
+        if (signalled)
+            QCOMPARE(::raise(SIGTERM), 0); // absorbed: the test goes on
         guard::SignalRoute again; // a new route may be made once the old one is gone
         QVERIFY(again.installed());
     }

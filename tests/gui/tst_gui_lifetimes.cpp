@@ -5,6 +5,7 @@
 #include "TcpProxy.h"
 #include "TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTcpServer>
@@ -158,6 +159,7 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<QString>("state");
         QTest::newRow("SIGTERM at home") << int(SIGTERM) << "home";
+        QTest::newRow("SIGTERM at home, repeated until the end") << int(SIGTERM) << "repeated";
         QTest::newRow("SIGTERM, view and dialog open, twice") << int(SIGTERM) << "dialog";
         QTest::newRow("SIGHUP, preview open") << int(SIGHUP) << "preview";
         QTest::newRow("SIGINT during sign-in") << int(SIGINT) << "sign-in";
@@ -199,6 +201,13 @@ private slots:
         QCOMPARE(::kill(pid_t(program->processId()), signalNumber), 0);
         if (state == "dialog")
             QCOMPARE(::kill(pid_t(program->processId()), signalNumber), 0);
+        // An impatient desktop or administrator repeats the signal while the end runs: every
+        // repeat is absorbed until the process has ended.
+        const QDeadlineTimer repeating(state == "repeated" ? 15000 : 0);
+        while (!repeating.hasExpired() && program->state() != QProcess::NotRunning) {
+            ::kill(pid_t(program->processId()), signalNumber);
+            program->waitForFinished(20);
+        }
         QVERIFY2(waitForExit(program, 15000), "the program did not end on the signal");
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);
