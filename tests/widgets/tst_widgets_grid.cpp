@@ -1,48 +1,11 @@
-#include "Tables.h"
-#include "widgets/DBGrid.h"
-#include "widgets/DBNavigator.h"
-#include "widgets/DataSetTableModel.h"
-#include "widgets/GridFindDialog.h"
-#include "widgets/GridTableView.h"
+// The grid's modes and editing: browse and edit mode, the cursor, typing, flags, passwords,
+// hidden columns and the keys it asks its owner about.
+#include "GridFixture.h"
 
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTest>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-using widgets::ColumnKind;
-using widgets::DBGrid;
-using widgets::GridColumn;
-
-namespace {
-
-// Users with a password and a few flags, as the users view lists them.
-const char *users()
-{
-    return "sql:insert into employees (kode, nama, passwd, adm, master, setting) values (1, 'ani', 'rahasia', 1, 1, 0);"
-           " insert into employees (kode, nama, passwd, adm, master, setting) values (2, 'bob', 'kunci', 0, 0, null);"
-           " insert into employees (kode, nama, passwd, adm, master, setting) values (3, 'cici', 'sandi', 1, 2, 1);";
-}
-
-widgets::GridColumns userColumns()
-{
-    return {
-        {"KODE", {}, false, ColumnKind::Text},     {"NAMA", {}, true, ColumnKind::Text},
-        {"PASSWD", {}, true, ColumnKind::Password}, {"ADM", {}, false, ColumnKind::Flag},
-        {"MASTER", {}, true, ColumnKind::Flag},     {"SETTING", {}, true, ColumnKind::Flag},
-    };
-}
-
-} // namespace
-
-class TestGrid : public QObject {
+class TestGrid : public GridFixture {
     Q_OBJECT
-private slots:
-    void cleanup();
 
+private slots:
     void startsInBrowseModeAndSwitchesByTwoOptions();
     void cursorFollowsBothWays();
     void typingInEditModeEntersEditState();
@@ -56,87 +19,12 @@ private slots:
     void flagClickInEditModeWritesOneOrZero();
     void passwordIsMaskedButEditedAsText();
     void hiddenColumnsStayInTheDataSet();
-    void searchShowsMatchingRowsAsOneTypes();
-    void searchKeepsANewRowVisible();
-    void searchTextsPreparedAfterOpeningFollowEdits();
     void ctrlDeleteAsks_data();
     void ctrlDeleteAsks();
     void leavingTheGridCancelsUntouchedNewRow_data();
     void leavingTheGridCancelsUntouchedNewRow();
-    void cursorStaysOnAShownRow_data();
-    void cursorStaysOnAShownRow();
-    void searchShowingNoRowDisablesRowActions();
-    void navigatorMovesAmongShownRows();
-    void ctrlFWithoutSearchBoxOpensTheFindDialog_data();
-    void ctrlFWithoutSearchBoxOpensTheFindDialog();
     void insertAndEscapeAreAskedOfTheOwner();
-
-private:
-    // Builds the fixture: a test database with the given rows, the table, and a shown
-    // grid with a line edit beside it to move the focus to.
-    void setUp(const QString &rows, bool usersTable = false);
-    QModelIndex cell(int row, const QString &field) const;
-    QStringList shownNames() const;
-
-    std::unique_ptr<TestDatabase> tdb_;
-    std::unique_ptr<Connection> conn_;
-    std::unique_ptr<Table> table_;
-    std::unique_ptr<QWidget> window_;
-    DBGrid *grid_ = nullptr;
-    QLineEdit *elsewhere_ = nullptr;
-    QStringList errors_;
 };
-
-void TestGrid::setUp(const QString &rows, bool usersTable)
-{
-    tdb_ = std::make_unique<TestDatabase>(QStringList{rows});
-    conn_ = std::make_unique<Connection>(*tdb_);
-    table_ = usersTable ? employees(*conn_) : doctors(*conn_);
-    window_ = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(window_.get());
-    grid_ = new DBGrid(window_.get());
-    elsewhere_ = new QLineEdit(window_.get());
-    layout->addWidget(grid_);
-    layout->addWidget(elsewhere_);
-    grid_->setErrorReporter([this](const QString &m) { errors_ << m; });
-    if (usersTable)
-        grid_->setColumns(userColumns());
-    grid_->setDataSource(&table_->source);
-    table_->ds.open();
-    window_->resize(600, 400);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->activateWindow();
-    grid_->view()->setFocus();
-}
-
-void TestGrid::cleanup()
-{
-    window_.reset();
-    table_.reset();
-    conn_.reset();
-    tdb_.reset();
-    errors_.clear();
-}
-
-QModelIndex TestGrid::cell(int row, const QString &field) const
-{
-    auto *model = grid_->model();
-    const int fieldIndex = table_->ds.fieldIndex(field);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->fieldIndex(c) == fieldIndex)
-            return model->index(row, c);
-    }
-    return {};
-}
-
-QStringList TestGrid::shownNames() const
-{
-    QStringList names;
-    for (int r = 0; r < grid_->model()->rowCount(); ++r)
-        names << cell(r, "NAMA").data().toString();
-    return names;
-}
 
 void TestGrid::startsInBrowseModeAndSwitchesByTwoOptions()
 {
@@ -349,66 +237,6 @@ void TestGrid::hiddenColumnsStayInTheDataSet()
     QCOMPARE(tdb_->scalar("select nama || '/' || adm from employees where kode = 1"), QString("anita/1"));
 }
 
-void TestGrid::searchShowsMatchingRowsAsOneTypes()
-{
-    setUp("sql:insert into dokter values ('Andi', '101', 'Umum'); insert into dokter values ('Budi', '102', 'Gigi');"
-          " insert into dokter values ('Citra', '103', 'Anak'); insert into dokter values ('Dedi', '104', 'umum');");
-    grid_->setSearchPanelVisible(true);
-    QVERIFY(grid_->searchBox()->isVisible());
-    QTest::keyClick(grid_->view(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(grid_->searchBox()->hasFocus());
-
-    QTest::keyClicks(grid_->searchBox(), "U");
-    QCOMPARE(shownNames(), (QStringList{"Andi", "Budi", "Dedi"}));
-    QTest::keyClicks(grid_->searchBox(), "MU");
-    QCOMPARE(shownNames(), (QStringList{"Andi", "Dedi"}));
-    QCOMPARE(grid_->model()->rowCount(), 2);
-    // The cursor stays on a row that is shown.
-    QCOMPARE(table_->ds.fieldText("NAMA"), QString("Andi"));
-    table_->ds.setCurrentRow(3);
-    QCOMPARE(grid_->view()->currentIndex().row(), 1);
-    QTest::keyClicks(grid_->searchBox(), "x");
-    QCOMPARE(grid_->model()->rowCount(), 0);
-    grid_->searchBox()->clear();
-    QCOMPARE(grid_->model()->rowCount(), 4);
-    QCOMPARE(grid_->view()->currentIndex().row(), 3);
-}
-
-void TestGrid::searchKeepsANewRowVisible()
-{
-    setUp(threeDoctors());
-    grid_->setSearchPanelVisible(true);
-    QTest::keyClicks(grid_->searchBox(), "gigi");
-    QCOMPARE(shownNames(), QStringList{"Budi"});
-    QCOMPARE(table_->ds.currentRow(), 1);
-    table_->ds.insert();
-    QCOMPARE(grid_->model()->rowCount(), 2);
-    QCOMPARE(grid_->view()->currentIndex().row(), 0);
-    QCOMPARE(grid_->model()->dataSetRow(0), 1);
-    table_->ds.cancel();
-    QCOMPARE(shownNames(), QStringList{"Budi"});
-}
-
-// The search box's grid prepares its rows' texts while idle after the dataset opens; a row
-// posted afterwards is found by its new text, not by the prepared old one.
-void TestGrid::searchTextsPreparedAfterOpeningFollowEdits()
-{
-    setUp(threeDoctors());
-    grid_->setSearchPanelVisible(true);
-    table_->ds.close();
-    table_->ds.open();
-    QTRY_VERIFY(grid_->model()->searchTextsPrepared());
-    QVERIFY(table_->ds.locate("NAMA", "Budi"));
-    table_->ds.edit();
-    table_->ds.setFieldValue("JABATAN", "Bedah");
-    table_->ds.post();
-    QTest::keyClicks(grid_->searchBox(), "bedah");
-    QCOMPARE(shownNames(), QStringList{"Budi"});
-    grid_->searchBox()->clear();
-    QTest::keyClicks(grid_->searchBox(), "gigi");
-    QCOMPARE(shownNames(), QStringList{});
-}
-
 void TestGrid::ctrlDeleteAsks_data()
 {
     QTest::addColumn<bool>("answer");
@@ -452,144 +280,6 @@ void TestGrid::leavingTheGridCancelsUntouchedNewRow()
     elsewhere_->setFocus(Qt::TabFocusReason);
     QCOMPARE(table_->ds.state(), typed ? fb::DataSet::State::Insert : fb::DataSet::State::Browse);
     QCOMPARE(grid_->model()->rowCount(), typed ? 4 : 3);
-}
-
-namespace {
-
-const char *fiveDoctors()
-{
-    return "sql:insert into dokter values ('Andi', '101', 'Umum'); insert into dokter values ('Budi', '102', 'Gigi');"
-           " insert into dokter values ('Citra', '103', 'Anak'); insert into dokter values ('Dedi', '104', 'umum');"
-           " insert into dokter values ('Eko', '105', 'Umum');";
-}
-
-} // namespace
-
-// Each way the dataset's cursor can land on a row the search hides: the cursor goes to
-// the nearest shown row, so a Delete or Edit reaches only what the user sees.
-void TestGrid::cursorStaysOnAShownRow_data()
-{
-    QTest::addColumn<QString>("search");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("search hides the row") << "gigi" << "" << "Budi" << "5";
-    QTest::newRow("delete moves to a hidden row") << "umum" << "delete" << "Dedi" << "4";
-    QTest::newRow("reopen starts on a hidden row") << "gigi" << "reopen" << "Budi" << "5";
-    QTest::newRow("delete of the last shown row") << "anak" << "delete" << "" << "4";
-}
-
-void TestGrid::cursorStaysOnAShownRow()
-{
-    QFETCH(QString, search);
-    QFETCH(QString, action);
-    QFETCH(QString, current);
-    QFETCH(QString, stored);
-    setUp(fiveDoctors());
-    grid_->setSearchPanelVisible(true);
-    QTest::keyClicks(grid_->searchBox(), search);
-    if (action == "delete") {
-        grid_->setDeleteConfirmation([] { return true; });
-        QVERIFY(grid_->deleteCurrentRecord());
-    } else if (action == "reopen") {
-        conn_->db.close();
-        table_->ds.open();
-    }
-    QVERIFY(errors_.isEmpty());
-    QCOMPARE(tdb_->scalar("select count(*) from dokter"), stored);
-    const int shownRow = grid_->model()->modelRow(table_->ds.currentRow());
-    if (current.isEmpty()) {
-        QCOMPARE(grid_->model()->rowCount(), 0);
-        QVERIFY(!grid_->view()->currentIndex().isValid());
-    } else {
-        QCOMPARE(table_->ds.fieldText("NAMA"), current);
-        QVERIFY(shownRow >= 0);
-        QCOMPARE(grid_->view()->currentIndex().row(), shownRow);
-    }
-}
-
-// A search that finds nothing leaves nothing to act on: Delete and Edit are disabled, and
-// Ctrl+Delete neither asks nor deletes the hidden row the cursor still stands on.
-void TestGrid::searchShowingNoRowDisablesRowActions()
-{
-    using widgets::DBNavigator;
-    setUp(threeDoctors());
-    DBNavigator nav;
-    nav.setDataSource(&table_->source);
-    grid_->setSearchPanelVisible(true);
-    QVERIFY(nav.button(DBNavigator::Delete)->isEnabled());
-    QTest::keyClicks(grid_->searchBox(), "tidak ada");
-    for (auto button : {DBNavigator::Delete, DBNavigator::Edit, DBNavigator::First, DBNavigator::Next})
-        QVERIFY2(!nav.button(button)->isEnabled(), qPrintable(DBNavigator::hint(button)));
-    QVERIFY(nav.button(DBNavigator::Insert)->isEnabled());
-    int asked = 0;
-    grid_->setDeleteConfirmation([&] {
-        ++asked;
-        return true;
-    });
-    QTest::keyClick(grid_->view(), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(asked, 0);
-    QCOMPARE(tdb_->scalar("select count(*) from dokter"), QString("3"));
-    grid_->searchBox()->clear();
-    QVERIFY(nav.button(DBNavigator::Delete)->isEnabled());
-    QVERIFY(nav.button(DBNavigator::Edit)->isEnabled());
-}
-
-void TestGrid::navigatorMovesAmongShownRows()
-{
-    using widgets::DBNavigator;
-    setUp(fiveDoctors());
-    DBNavigator nav;
-    nav.setDataSource(&table_->source);
-    grid_->setSearchPanelVisible(true);
-    QTest::keyClicks(grid_->searchBox(), "umum"); // Andi, Dedi, Eko
-    const auto at = [&] { return table_->ds.fieldText("NAMA"); };
-    QCOMPARE(at(), QString("Andi"));
-    QVERIFY(!nav.button(DBNavigator::Prior)->isEnabled());
-    const QList<QPair<DBNavigator::Button, QString>> steps{
-        {DBNavigator::Next, "Dedi"}, {DBNavigator::Next, "Eko"},  {DBNavigator::Prior, "Dedi"},
-        {DBNavigator::First, "Andi"}, {DBNavigator::Last, "Eko"},
-    };
-    for (const auto &[button, name] : steps) {
-        nav.press(button);
-        QCOMPARE(at(), name);
-    }
-    QVERIFY(!nav.button(DBNavigator::Next)->isEnabled());
-    QVERIFY(!nav.button(DBNavigator::Last)->isEnabled());
-}
-
-void TestGrid::ctrlFWithoutSearchBoxOpensTheFindDialog_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("foundName"); // empty: nothing found, the cursor stays
-    QTest::newRow("a name") << "cic" << "cici";
-    QTest::newRow("a name in other case") << "BOB" << "bob";
-    QTest::newRow("a password is never found") << "kunci" << "";
-    QTest::newRow("part of a password") << "rahas" << "";
-    QTest::newRow("a flag value") << "2" << "";
-}
-
-// The users grid has no search box: Ctrl+F opens the grid's find dialog, which looks in
-// the text columns only, so typing a password there finds nobody.
-void TestGrid::ctrlFWithoutSearchBoxOpensTheFindDialog()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, foundName);
-    setUp(users(), true);
-    QVERIFY(!grid_->isSearchPanelVisible());
-    QTest::keyClick(grid_->view(), Qt::Key_F, Qt::ControlModifier);
-    widgets::GridFindDialog *dialog = grid_->findChild<widgets::GridFindDialog *>("findDialog");
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->isVisible());
-    QTRY_VERIFY(dialog->findText()->hasFocus());
-    QTest::keyClicks(dialog->findText(), typed);
-    QTest::keyClick(dialog->findText(), Qt::Key_Return);
-    QVERIFY(dialog->isVisible()); // it stays for the next match
-    QCOMPARE(table_->ds.fieldText("NAMA"), foundName.isEmpty() ? QString("ani") : foundName);
-    QCOMPARE(grid_->view()->currentIndex().row(), table_->ds.currentRow());
-    const QString status = dialog->findChild<QLabel *>("findStatus")->text();
-    QCOMPARE(status.isEmpty(), !foundName.isEmpty());
-    QVERIFY(errors_.isEmpty());
 }
 
 void TestGrid::insertAndEscapeAreAskedOfTheOwner()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's single instances, created at start-up in this order and destroyed in
-// reverse by app/. Forms and views reach one another through these pointers only.
+// reverse by app/. Forms and views reach one another through these pointers only; the
+// classes are only declared here, so this floor never includes a form's header.
 class TForm1_zq;
 class TForm1_kunci;
 class TForm111;
