@@ -40,7 +40,11 @@ const QString AppTitle = "^TARVEN$";
 
 void pause(int ms) { QThread::msleep(ulong(ms)); }
 
-bool waitForExit(QProcess *program, int ms) { return program->waitForFinished(ms); }
+// True once the process has ended, also when it was seen ending before this call.
+bool waitForExit(QProcess *program, int ms)
+{
+    return program->state() == QProcess::NotRunning || program->waitForFinished(ms);
+}
 
 QString sessionEnds(const TestDatabase &db)
 {
