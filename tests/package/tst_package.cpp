@@ -234,7 +234,10 @@ void TestPackage::launcherListsEntry(const GuiHarness &harness)
     QVERIFY2(!QStandardPaths::findExecutable("rofi").isEmpty(), "rofi is missing (scripts/setup.sh installs it)");
     QProcess rofi;
     rofi.setProcessChannelMode(QProcess::MergedChannels);
-    rofi.setProcessEnvironment(harness.environment());
+    // rofi ends at once on a locale the system has not generated (the program's id_ID).
+    QProcessEnvironment environment = harness.environment();
+    environment.insert("LANG", "C.UTF-8");
+    rofi.setProcessEnvironment(environment);
     rofi.start("rofi", {"-show", "drun", "-show-icons", "-filter", "tarven"});
     QVERIFY(rofi.waitForStarted(10000));
     const auto stop = killedOnReturn(rofi);
