@@ -24,8 +24,8 @@ TARVEN_PACKAGES=(
   # Printing: the print queue's state is asked of CUPS before a job is sent; the tests
   # print to a real queue whose "printer" writes PDF files.
   libcups2-dev cups printer-driver-cups-pdf
-  # The menu entry's checker.
-  desktop-file-utils
+  # The menu entry's checker, and a launcher that lists it for the README's picture.
+  desktop-file-utils rofi
 )
 
 log() { printf '[tarven] %s\n' "$*"; }

@@ -18,6 +18,11 @@ const char *const UsersAndSales =
     "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\n"
     "insert into jual (jual_kode, tanggal, tahun, bulan, fee_rawat) values ('G1', current_date, "
     "extract(year from current_date), extract(month from current_date), 1500);\n"
+    // Earlier months and the month a year before, so the chart beside the grid has bars.
+    "insert into jual (jual_kode, tanggal, tahun, bulan, fee_rawat) select 'G' || n, d, extract(year from d), "
+    "extract(month from d), 300 * n from (select n, dateadd(-m month to current_date) d from (select 2 n, 1 m "
+    "from rdb$database union all select 3, 2 from rdb$database union all select 4, 4 from rdb$database "
+    "union all select 5, 12 from rdb$database));\n"
     "commit;\n";
 
 // Stands in for the messaging server, on a free port the program is told of, and keeps

@@ -57,6 +57,7 @@ private slots:
         QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");
         gui.key(dialog, "ctrl+a");
         gui.typeText(dialog, path);
+        gui.screenshot("csv-export-dialog.png");
         gui.key(dialog, "Return");
         QVERIFY2(waitUntil([&] { return fileContents(path).size() > 3; }), "no export was written");
 

@@ -13,6 +13,7 @@ namespace {
 
 const char *const Seed =
     "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\n"
+    "insert into employees (nama, passwd, master, penjualan, laporan) values ('budi', 'kasir', 0, 1, 1);\n"
     "insert into dokter values ('Andi', '101', 'Umum');\n"
     "insert into puskesmas values (1, 'Sukamaju', 'Desa A', 'Kec A', 'Kota A', 'Prop A', 1);\n"
     "insert into m_poli (id_poli, poli) values (0, 'Umum');\n"
@@ -40,6 +41,8 @@ struct ViewGeometry {
     QPoint firstCell() const { return {3 + 3 + 70 + 3 + 4 + 40 + 10, menuBar + 3 + 3 + 70 + 3 + 1 + 24 + 20 + 10}; }
     QPoint searchBox() const { return {3 + 3 + 70 + 3 + 4 + 40 + 30, menuBar + 3 + 3 + 70 + 3 + 1 + 12}; }
     QPoint closeButton() const { return {3 + 3 + 35, height - 3 - 3 - 3 - 35}; }
+    // The users view's "Salin hak akses…" button, at the right end of the title strip.
+    QPoint copyRightsButton() const { return {width - 3 - 3 - 4 - 50, menuBar + 3 + 3 + 35}; }
 };
 
 ViewGeometry geometryOf(const GuiHarness &gui, const QString &window)
@@ -63,6 +66,22 @@ void click(const GuiHarness &gui, const QString &window, QPoint at)
     pause(500);
 }
 
+// The users view's copy-rights dialog for the selected user, pictured and cancelled; what
+// went wrong, or "" when it opened and closed again.
+QString showCopyRightsDialog(const GuiHarness &gui, const QString &window)
+{
+    const QPoint button = geometryOf(gui, window).copyRightsButton();
+    gui.clickAt(window, button.x(), button.y());
+    const QString dialog = gui.waitForWindow("^Salin hak akses$", 10000);
+    if (dialog.isEmpty())
+        return "the copy-rights button opened no dialog";
+    gui.screenshot("copy-rights.png");
+    gui.key(dialog, "Escape");
+    if (!waitUntil([&] { return !gui.windowExists("^Salin hak akses$"); }))
+        return "the copy-rights dialog stayed open after Escape";
+    return {};
+}
+
 } // namespace
 
 class GuiMasterTest : public QObject {
@@ -83,6 +102,10 @@ private slots:
             gui.sendToPipe(QByteArray::number(number));
             pause(1000);
             gui.screenshot(QString("view-%1.png").arg(number));
+            if (number == 2) {
+                const QString failure = showCopyRightsDialog(gui, window);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
         }
         gui.sendToPipe("0");
         pause(1000);

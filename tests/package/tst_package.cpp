@@ -157,6 +157,7 @@ private:
     void install();
     QString checkMenuEntry();
     void writeConnectionFile(const QString &database);
+    void launcherListsEntry(const GuiHarness &harness);
     void memberSignsIn(const GuiHarness &harness, const QString &program, const TestAccount &member);
     void outsiderIsTold(const GuiHarness &harness, const QString &program);
     void upgradeAndRemoveKeep(const QByteArray &connection, const QByteArray &identity);
@@ -224,6 +225,27 @@ void TestPackage::writeConnectionFile(const QString &database)
     QVERIFY2(ownershipOf(ConnectionFile) == expected,
              qPrintable(QString("mode %1").arg(ownershipOf(ConnectionFile).mode, 0, 8)));
     QVERIFY(!contents(IdentityFile).isEmpty());
+}
+
+// The installed entry as a desktop's launcher lists it, with its icon: rofi's application
+// list on the test's display, narrowed to the program, pictured for the README, then closed.
+void TestPackage::launcherListsEntry(const GuiHarness &harness)
+{
+    QVERIFY2(!QStandardPaths::findExecutable("rofi").isEmpty(), "rofi is missing (scripts/setup.sh installs it)");
+    QProcess rofi;
+    rofi.setProcessChannelMode(QProcess::MergedChannels);
+    // rofi ends at once on a locale the system has not generated (the program's id_ID).
+    QProcessEnvironment environment = harness.environment();
+    environment.insert("LANG", "C.UTF-8");
+    rofi.setProcessEnvironment(environment);
+    rofi.start("rofi", {"-show", "drun", "-show-icons", "-filter", "tarven"});
+    QVERIFY(rofi.waitForStarted(10000));
+    const auto stop = killedOnReturn(rofi);
+    const QString list = harness.waitForWindow("^rofi");
+    QVERIFY2(!list.isEmpty(), qPrintable("rofi showed no list: " + rofi.readAll()));
+    harness.screenshot("package-menu-entry.png");
+    rofi.terminate();
+    QVERIFY(rofi.waitForFinished(10000));
 }
 
 // Started through the link, the program must read the files beside the real executable:
@@ -341,6 +363,8 @@ void TestPackage::installRunUpgradeRemove()
         // use its display.
         TestDatabase harnessDb({}, false);
         GuiHarness harness(harnessDb);
+        launcherListsEntry(harness);
+        RETURN_IF_FAILED();
         memberSignsIn(harness, program, *member);
         RETURN_IF_FAILED();
         outsiderIsTold(harness, program);
