@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +53,23 @@ private:
     QByteArray pending_;
 };
 
+// Blocks the main thread, as a long step on it would, until standard input brings this
+// line (or ends): the test decides when the step is over, no clock does.
+void waitForLineOnStdin(const QByteArray &wanted)
+{
+    QByteArray line;
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line == wanted)
+            return;
+        line.clear();
+    }
+}
+
 int hold(instance::SingleInstance &guard)
 {
     if (!guard.claim()) {
@@ -75,9 +91,9 @@ int hold(instance::SingleInstance &guard)
     StdinLines input([&](const QByteArray &line) {
         if (line == "release" && !announcements.empty()) {
             announcements.back()->quit();
-        } else if (line.startsWith("busy ")) {
-            say("busy"); // the event loop does not come round meanwhile
-            QThread::msleep(line.mid(5).toULong());
+        } else if (line == "busy") {
+            say("busy"); // the event loop does not come round until the test says so
+            waitForLineOnStdin("unbusy");
             say("idle");
         } else if (line.isEmpty() || line == "quit") {
             QCoreApplication::exit(0);

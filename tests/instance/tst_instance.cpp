@@ -180,15 +180,16 @@ void InstanceTest::lockOfKilledCopyDoesNotBlock()
 }
 
 // A first copy whose event loop does not come round (a long step on its main thread) cannot
-// answer; the later copy still ends in time, and its notice waits in the socket until the
-// first copy reads it.
+// answer; the later copy still ends in time, while the first is still blocked, and its
+// notice waits in the socket until the first copy reads it.
 void InstanceTest::laterCopyEndsWhileTheFirstIsBusy()
 {
     const QString key = freshKey();
     QProcess *first = startFirstCopy(key);
-    tell(first, "busy 3000");
+    tell(first, "busy");
     QVERIFY(waitForLine(first, "busy"));
     startLaterCopyAndSeeItEnd(key);
+    tell(first, "unbusy"); // also after a failure: the first copy must not stay blocked
     if (QTest::currentTestFailed())
         return;
     QVERIFY(waitForLine(first, "idle"));
