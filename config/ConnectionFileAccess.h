@@ -7,3 +7,8 @@
 // Returns what is wrong with the file's mode, for the log; "" when nothing is (group read
 // is allowed, for a workstation shared by the accounts of one group) or the file is missing.
 QString connectionFileExposure(const QString &path);
+
+// The system group the package makes so that the pharmacy's accounts may read the file:
+// the installer tool gives root's file to it, and the program names it when an account
+// may not read the file.
+inline constexpr char connectionFileGroup[] = "tarven";

@@ -169,7 +169,7 @@ std::optional<ConnectionFileDenial> connectionFileDenial(const QString &path)
     denial.groupIsRoot = status.st_gid == 0;
     denial.accountInGroup = accountListedIn(status.st_gid);
     denial.sessionHasGroup = sessionHas(status.st_gid);
-    if (::getgrnam(connectionFileSharedGroup))
-        denial.sharedGroup = QString::fromLatin1(connectionFileSharedGroup);
+    if (::getgrnam(connectionFileGroup))
+        denial.sharedGroup = QString::fromLatin1(connectionFileGroup);
     return denial;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionFileAccess.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,9 +20,6 @@ struct ConnectionFileDenial {
     bool sessionHasGroup = false; // this process runs with the group
     QString sharedGroup;          // "tarven" when that system group exists, else ""
 };
-
-// The shared group the package makes for the accounts that run the program.
-inline constexpr auto connectionFileSharedGroup = "tarven";
 
 // The explanation in the program's language: which file, that this account may not read
 // it, and what the administrator does about it.

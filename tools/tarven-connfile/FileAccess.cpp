@@ -1,5 +1,7 @@
 #include "FileAccess.h"
 
+#include "ConnectionFileAccess.h"
+
 #include <QFile>
 #include <grp.h>
 #include <stdexcept>
@@ -26,8 +28,8 @@ QString readerGroup(const QString &asked)
             throw std::runtime_error(QStringLiteral("unknown group %1; nothing was written").arg(asked).toStdString());
         return asked;
     }
-    if (::geteuid() == 0 && ::getgrnam(PackageGroup))
-        return QString::fromLatin1(PackageGroup);
+    if (::geteuid() == 0 && ::getgrnam(connectionFileGroup))
+        return QString::fromLatin1(connectionFileGroup);
     return {};
 }
 
@@ -61,6 +63,6 @@ QStringList accessReport(const QString &path, const QString &group)
         return {QStringLiteral("%1: readable by root only (mode 0600)").arg(path),
                 QStringLiteral("There is no group %1, so no other account can start the program: make it "
                                "with addgroup --system %1 and run this again, or name a group with --group G")
-                    .arg(QString::fromLatin1(PackageGroup))};
+                    .arg(QString::fromLatin1(connectionFileGroup))};
     return {QStringLiteral("%1: readable by its owner only (mode 0600)").arg(path)};
 }

@@ -5,9 +5,6 @@
 
 // Who may read the connection file, and what the installer is told about it.
 
-// The group the package makes so that the pharmacy's accounts may read the file.
-inline constexpr char PackageGroup[] = "tarven";
-
 // The group that may read the file: the one asked for (throws when there is no such group); else, when root writes it (for every
 // account of the machine), the package's group if it exists; else none (owner only).
 QString readerGroup(const QString &asked);
