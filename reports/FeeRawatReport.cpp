@@ -52,8 +52,11 @@ Band pageHeader()
     const QString lines = periodField("INSTITUSI") + QLatin1Char('\n') + periodField("ALAMAT")
         + QStringLiteral("\nFee Rawat Aplikasi\nPeriode Penjualan : ") + periodField("BULAN_TEKS")
         + QStringLiteral(" - ") + periodField("TAHUN");
-    return {BandKind::PageHeader, 21, {},
-            {text(0, 0, 190, 21, lines, Qt::AlignHCenter | Qt::AlignTop, largeFont)}, {}};
+    // A long name or address wraps onto more lines; the heading then grows and the column
+    // headings and the days move down instead of being printed over.
+    TextBox heading = text(0, 0, 190, 21, lines, Qt::AlignHCenter | Qt::AlignTop, largeFont);
+    heading.growDown = true;
+    return {BandKind::PageHeader, 21, {}, {heading}, {}};
 }
 
 Band columnHeader()

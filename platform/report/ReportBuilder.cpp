@@ -34,13 +34,10 @@ bool ReportBuilder::fits(const PageState &state, const Band &band) const
     return state.y + band.heightMm <= state.limit + 1e-9 || state.bandsPlaced == 0;
 }
 
-void ReportBuilder::placeText(PageState &state, const TextBox &box, double bandTop, double bandHeight,
-                              const EvalContext &context)
+PlacedText ReportBuilder::placeText(const TextBox &box, double bandTop, const EvalContext &context)
 {
     PlacedText placed{box.rectMm, {}, box.font, box.alignment, box.wordWrap};
     placed.rectMm.translate(layout_.marginsMm.left(), bandTop);
-    if (box.anchorBottom)
-        placed.rectMm.moveTop(bandTop + bandHeight - box.rectMm.height());
     try {
         placed.text = TextTemplate::parse(box.text).evaluate(context, box.displayFormat);
     } catch (const ReportError &e) {
@@ -48,18 +45,44 @@ void ReportBuilder::placeText(PageState &state, const TextBox &box, double bandT
     }
     if (box.growToFit)
         placed.rectMm.setWidth(qMax(placed.rectMm.width(), textWidthMm(placed.text, box.font)));
-    state.page.texts.append(placed);
+    if (box.growDown)
+        placed.rectMm.setHeight(box.rectMm.height() + extraHeightMm(box, placed.text));
+    return placed;
 }
 
-void ReportBuilder::placeBand(PageState &state, const Band &band, double top, int row)
+// The box was designed to hold its template's lines, one printed line each; the text as
+// printed may need more (a long value wraps, a value holds line breaks). Both heights are
+// measured in the same font, so the designed height stays exact for the designed text.
+double ReportBuilder::extraHeightMm(const TextBox &box, const QString &printed)
+{
+    const qsizetype designedLines = box.text.count(QLatin1Char('\n')) + 1;
+    const QString designed = QStringList(designedLines, QStringLiteral("X")).join(QLatin1Char('\n'));
+    const double width = box.rectMm.width();
+    return qMax(0.0, textHeightMm(printed, box.font, width) - textHeightMm(designed, box.font, width));
+}
+
+double ReportBuilder::placeBand(PageState &state, const Band &band, double top, int row)
 {
     const EvalContext context{&data_, band.dataSet, row, page_, preparedAt_, locale_};
-    for (const TextBox &box : band.texts)
-        placeText(state, box, top, band.heightMm, context);
+    QList<PlacedText> texts;
+    double height = band.heightMm;
+    for (const TextBox &box : band.texts) {
+        texts.append(placeText(box, top, context));
+        // A grown box keeps the room the layout leaves below it.
+        const double below = band.heightMm - box.rectMm.bottom();
+        height = qMax(height, texts.last().rectMm.bottom() - top + qMax(0.0, below));
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TextBox &box = band.texts.at(i);
+        if (box.anchorBottom)
+            texts[i].rectMm.moveTop(top + height - box.rectMm.height());
+    }
+    state.page.texts.append(texts);
     for (const Rule &rule : band.rules) {
         const QPointF start = rule.startMm + QPointF(layout_.marginsMm.left(), top);
         state.page.rules.append({QLineF(start, start + QPointF(rule.lengthMm, 0)), rule.thicknessMm});
     }
+    return height;
 }
 
 ReportPage ReportBuilder::buildNextPage()
@@ -76,10 +99,8 @@ ReportPage ReportBuilder::buildNextPage()
     state.y = layout_.marginsMm.top();
     state.limit = layout_.pageSizeMm.height() - layout_.marginsMm.bottom() - (footer ? footer->heightMm : 0);
     for (const Band *top : {header, columns}) {
-        if (top) {
-            placeBand(state, *top, state.y, 0);
-            state.y += top->heightMm;
-        }
+        if (top)
+            state.y += placeBand(state, *top, state.y, 0);
     }
     const int rows = master ? masterRowCount() : 0;
     while (nextRow_ < rows && fits(state, *master)) {

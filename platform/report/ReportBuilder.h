@@ -38,9 +38,11 @@ private:
         int bandsPlaced = 0; // body bands (master, summary) on this page
     };
 
-    void placeBand(PageState &state, const Band &band, double top, int row);
-    void placeText(PageState &state, const TextBox &box, double bandTop, double bandHeight,
-                   const EvalContext &context);
+    // Places the band's texts and rules at top; returns the height the band took, more
+    // than its designed height when a growing text box needs it.
+    double placeBand(PageState &state, const Band &band, double top, int row);
+    PlacedText placeText(const TextBox &box, double bandTop, const EvalContext &context);
+    static double extraHeightMm(const TextBox &box, const QString &printed);
     bool fits(const PageState &state, const Band &band) const;
     void recordError(const QString &message);
     int masterRowCount();

@@ -33,6 +33,9 @@ struct TextBox {
     bool wordWrap = true;
     bool growToFit = false;     // the box widens to the width of its text, never narrows
     bool anchorBottom = false;  // sits on the bottom edge of its band
+    bool growDown = false;      // the box grows by the lines its text needs beyond its
+                                // template's lines, and its band grows with it, pushing
+                                // what follows down the page
     QString displayFormat;      // for values of expressions, e.g. "%2.0n"; empty: plain
 };
 

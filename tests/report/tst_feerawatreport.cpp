@@ -83,10 +83,10 @@ class FeeRawatReportTest : public QObject {
     int files_ = 0;
 
     // Renders the statement and returns its path (empty when it failed).
-    QString render(const QList<FeeRawatRow> &rows, int *pages = nullptr)
+    QString render(const QList<FeeRawatRow> &rows, int *pages = nullptr, const FeeRawatHeader &heading = header)
     {
         const QString path = dir_.filePath(QStringLiteral("fee-%1.pdf").arg(++files_));
-        const auto result = report::renderToPdf(feerawat::frxReport1_feeRawat(), feerawat::feeRawatData(header, rows), path);
+        const auto result = report::renderToPdf(feerawat::frxReport1_feeRawat(), feerawat::feeRawatData(heading, rows), path);
         if (pages)
             *pages = result.pageCount;
         if (!result.written || !result.errors.isEmpty()) {
@@ -306,6 +306,50 @@ private slots:
         // A wording of our own names no deadline: that is for the installation to say.
         if (lines.isEmpty())
             QVERIFY(!instruction.contains(QRegularExpression(QStringLiteral("lambat|tanggal \\d"))));
+    }
+
+    // The heading grows with the installation's name and address: whatever their length,
+    // no printed word overlaps another, and the period line stays above the column
+    // headings, which stay above the first day.
+    void headingGrowsWithLongNamesAndAddresses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        const QString longName = QStringLiteral("Klinik Pratama dan Apotek Keluarga Sehat Sentosa Abadi Jaya "
+                                                "Cabang Kecamatan Sukamaju Kabupaten Bandung Barat");
+        const QString longAddress = QStringLiteral("Jl. Raya Cipatik Kampung Cibogo RT 03 RW 07 Desa Citapen "
+                                                   "Kecamatan Cihampelas Kabupaten Bandung Barat Jawa Barat 40562 "
+                                                   "Telp. (022) 6868 1234 ext. 45");
+        QTest::newRow("short") << header.institusi << header.alamat;
+        QTest::newRow("long name") << longName << header.alamat;
+        QTest::newRow("long address") << header.institusi << longAddress;
+        QTest::newRow("both long") << longName << longAddress + QLatin1Char(' ') + longAddress;
+        QTest::newRow("address of several lines") << longName << QStringLiteral("Jl. Merdeka 17\nBandung\n40111");
+    }
+
+    void headingGrowsWithLongNamesAndAddresses()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        const QString path = render(consecutiveDays(3), nullptr, {name, address, QStringLiteral("Maret"), 2026});
+        QVERIFY(!path.isEmpty());
+        QList<PdfWord> words = pdfWords(path);
+        words.removeIf([](const PdfWord &w) { return w.page != 0; });
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF overlap = words[i].rectMm.adjusted(0.2, 0.2, -0.2, -0.2)
+                                           .intersected(words[j].rectMm.adjusted(0.2, 0.2, -0.2, -0.2));
+                QVERIFY2(overlap.isEmpty(), qPrintable(words[i].text + " / " + words[j].text));
+            }
+        }
+        const auto period = singleWord(words, QStringLiteral("Periode"));
+        const auto tanggal = singleWord(words, QStringLiteral("Tanggal"));
+        const auto firstDay = singleWord(words, shortDate(QDate(2026, 1, 1)));
+        QVERIFY(period && tanggal && firstDay);
+        QVERIFY(period->rectMm.bottom() < tanggal->rectMm.top());
+        QVERIFY(tanggal->rectMm.bottom() < firstDay->rectMm.top());
+        const QStringList lines = foldedLines(pdfPagesText(path).value(0));
+        QVERIFY2(lines.contains(QStringLiteral("Periode Penjualan : Maret - 2026")), qPrintable(lines.join('\n')));
     }
 
     void footerDateBoxGrowsToItsText()
