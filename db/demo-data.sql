@@ -24,12 +24,9 @@ insert into m_poli (id_poli, poli) values (0, 'Poli Anak');
 insert into m_poli (id_poli, poli) values (0, 'Poli KIA');
 insert into m_poli (id_poli, poli) values (0, 'Poli Lansia');
 
+/* The installation's own health centre: the view keeps exactly one record. */
 insert into puskesmas (id_puskesmas, nama, desa, kecamatan, kota, prop, adl_aktif)
   values (1, 'Puskesmas Sukamaju', 'Sukamaju', 'Cibeunying', 'Bandung', 'Jawa Barat', 1);
-insert into puskesmas (id_puskesmas, nama, desa, kecamatan, kota, prop, adl_aktif)
-  values (2, 'Puskesmas Mekarsari', 'Mekarsari', 'Cimahi Tengah', 'Cimahi', 'Jawa Barat', 1);
-insert into puskesmas (id_puskesmas, nama, desa, kecamatan, kota, prop, adl_aktif)
-  values (3, 'Puskesmas Tanjung', 'Tanjung', 'Lembang', 'Bandung Barat', 'Jawa Barat', 0);
 
 insert into mantain_fee (dipake, fee, fee_rawat0) values (1, 250, 0);
 

@@ -300,20 +300,34 @@ void TForm1_feeRawat::reportHeadingError()
     reportedHeadingError_ = error;
 }
 
+// A typed text that names no month of the list is no period: nothing is read for it, and
+// the grid keeps the last month read until the text names one again.
 void TForm1_feeRawat::JvSpinEdit1Change()
 {
-    if (siap)
+    if (siap && selectedMonth() > 0)
         guard::guarded([this] { bukaData(); });
 }
 
 void TForm1_feeRawat::JvComboBox1Change()
 {
-    if (siap)
+    if (siap && selectedMonth() > 0)
         guard::guarded([this] { bukaData(); });
+}
+
+QString TForm1_feeRawat::unknownMonthReason() const
+{
+    const QString typed = JvComboBox1->currentText().trimmed();
+    const QString what = typed.isEmpty() ? QStringLiteral("Bulan belum dipilih")
+                                         : QStringLiteral("Bulan \"%1\" tidak ada dalam daftar bulan").arg(typed);
+    return what + QStringLiteral("; laporan tidak dicetak. Pilih bulan dari daftar.");
 }
 
 void TForm1_feeRawat::btn_cetakClick()
 {
+    if (selectedMonth() == 0) {
+        guard::showStandardError(unknownMonthReason());
+        return;
+    }
     guard::guarded([this] {
         openPeriodData();
         reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it

@@ -68,6 +68,8 @@ private:
     // the chart itself, never as a box on every keystroke.
     void refreshChart();
     void reportHeadingError();
+    // Why the typed month cannot be printed: it names no month of the list.
+    QString unknownMonthReason() const;
 
     FeeGridModel *gridModel_ = nullptr;
     QString reportedHeadingError_;

@@ -80,8 +80,8 @@ TForm1_frx::TForm1_frx(QObject *parent)
     frxReport1_feeRawat.setData(reportData());
     frxReport1_feeRawat.addPreviewTool({"csvButton", QStringLiteral("Ekspor ke CSV\u2026"), [this](QWidget *preview) {
                                             widgets::exportToCsv(preview, feeStatementTable(*qfeerawat),
-                                                                 feeStatementFileName(periodValue("TAHUN"),
-                                                                                      periodValue("BULAN")));
+                                                                 feeStatementFileName(shownPeriod_.tahun,
+                                                                                      shownPeriod_.bulan));
                                         }});
     FormCreate();
 }
@@ -97,15 +97,11 @@ void TForm1_frx::openPeriod(const FeePeriod &period)
                                                                       ? feerawat::paymentInstruction()
                                                                       : period.pembayaran);
     db1.close();
+    shownPeriod_ = {period.tahun, period.bulan};
     openHeading(period);
     qfeerawat->setParam("tahun", period.tahun);
     qfeerawat->setParam("bulan", period.bulan);
     qfeerawat->open();
-}
-
-int TForm1_frx::periodValue(const char *field) const
-{
-    return qrentangthbl->isOpen() && !qrentangthbl->isEmpty() ? qrentangthbl->fieldValue(field).toInt() : 0;
 }
 
 void TForm1_frx::openHeading(const FeePeriod &period)

@@ -77,9 +77,13 @@ private:
 
     // frxDB_feeRawat and frxDB1thbl: read from the datasets when the report is prepared.
     report::ReportData reportData() const;
-    // A field of the statement's heading row as a number; 0 while it is not open.
-    int periodValue(const char *field) const;
-
+    // The year and month of the last openPeriod(): the statement's file names take them
+    // from here, since a heading procedure need not return the month's number.
+    struct ShownPeriod {
+        int tahun = 0;
+        int bulan = 0;
+    };
+    ShownPeriod shownPeriod_;
     QString headingError_;
     std::optional<HeadingLimits> headingLimits_;
 };

@@ -79,9 +79,30 @@ private slots:
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
     }
 
+    // The file's name comes from the period shown, so a heading procedure that does not
+    // return the month's number exports all the same.
+    void theStatementFromItsPreview_data()
+    {
+        QTest::addColumn<QStringList>("procedureSql");
+        QTest::newRow("our procedure") << QStringList{};
+        QTest::newRow("heading without BULAN")
+            << QStringList{"sql:set term ^;\n"
+                           "alter procedure rpt_rentangthbl (\n"
+                           "  ip_institusi varchar(100), ip_alamat varchar(200), ip_tahun integer, ip_bulan integer)\n"
+                           "returns (institusi varchar(100), alamat varchar(200), bulan_teks varchar(20), tahun integer)\n"
+                           "as begin\n"
+                           "  institusi = ip_institusi; alamat = ip_alamat; tahun = ip_tahun;\n"
+                           "  bulan_teks = ''; select bulan_teks from m_bulan where bulan = :ip_bulan into :bulan_teks;\n"
+                           "  suspend;\n"
+                           "end^\n"
+                           "set term ;^\n"
+                           "commit;\n"};
+    }
+
     void theStatementFromItsPreview()
     {
-        FeeFixture f;
+        QFETCH(QStringList, procedureSql);
+        FeeFixture f(procedureSql);
         TForm1_feeRawat *view = showMarch2024(f);
         SaveTo out;
         bool clicked = false;

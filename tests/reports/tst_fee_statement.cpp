@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(boxes, 1);
     }
 
-    void aFailedPrintStillReloadsAndMakesTheViewReady()
+    // Without a month list no month can be chosen: printing says so and reads nothing.
+    void withoutAMonthListNothingIsPrinted()
     {
         FeeFixture f({"sql:drop procedure rpt_rentangthbl; drop table m_bulan; commit;"});
         TForm1_feeRawat *view = f.showView();
@@ -65,11 +66,9 @@ private slots:
         QCOMPARE(view->JvComboBox1->count(), 0);
         QCOMPARE(f.errors.size(), 1);
         QVERIFY2(f.errors.first().contains("M_BULAN", Qt::CaseInsensitive), qPrintable(f.errors.first()));
-        // No month selected sends month 0; the procedure then fails in the print's steps
-        // and again in the closing reload, each shown, and the view is ready afterwards.
         view->btn_cetak->click();
-        QVERIFY(f.errors.size() >= 2);
-        QVERIFY(view->siap);
+        QCOMPARE(f.errors.size(), 2);
+        QVERIFY2(f.errors.last().contains("Bulan belum dipilih"), qPrintable(f.errors.last()));
         QVERIFY(!QApplication::activeModalWidget());
     }
 

@@ -69,21 +69,26 @@ private slots:
         QCOMPARE(view->grid1->model()->rowCount(), 3);
     }
 
+    // Only a text that names a month of the list reloads; anything else reads nothing and
+    // cannot be printed, saying why.
     void typedMonthText_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("month");
+        QTest::addColumn<QStringList>("reloads");
         QTest::addColumn<int>("rows");
-        QTest::newRow("no such month") << "Maretz" << 0 << 0;
-        QTest::newRow("a month name") << "Maret" << 3 << 3;
-        QTest::newRow("a month name in other case") << "maret" << 3 << 3;
-        QTest::newRow("nothing") << "" << 0 << 0;
+        QTest::newRow("no such month") << "Nopember" << 0 << QStringList{} << 0;
+        QTest::newRow("a month name typed on") << "Maretz" << 0 << QStringList{"2024/3"} << 3;
+        QTest::newRow("a month name") << "Maret" << 3 << QStringList{"2024/3"} << 3;
+        QTest::newRow("a month name in other case") << "maret" << 3 << QStringList{"2024/3"} << 3;
+        QTest::newRow("nothing") << "" << 0 << QStringList{} << 0;
     }
 
     void typedMonthText()
     {
         QFETCH(QString, typed);
         QFETCH(int, month);
+        QFETCH(QStringList, reloads);
         QFETCH(int, rows);
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
@@ -95,11 +100,18 @@ private slots:
         QTest::keyClick(monthText, Qt::Key_Delete);
         QTest::keyClicks(monthText, typed);
         QCOMPARE(view->selectedMonth(), month);
-        QVERIFY(!log.periods.isEmpty());
-        QCOMPARE(log.periods.last(), QString("2024/%1").arg(month));
-        QCOMPARE(log.periods.size(), typed.size() + 1); // the emptied box, then each keystroke
+        QCOMPARE(log.periods, reloads);
         QCOMPARE(view->grid1->model()->rowCount(), rows);
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+
+        if (month > 0)
+            return; // printing a real month: tst_fee_statement
+        view->btn_cetak->click();
+        QVERIFY(!QApplication::activeModalWidget()); // no preview
+        QCOMPARE(log.periods, reloads);             // refused before anything is read
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.first().contains("tidak dicetak") && f.errors.first().contains(typed),
+                 qPrintable(f.errors.first()));
     }
 
     void databaseFaultsAreShownAndTheViewWorksOn_data()
