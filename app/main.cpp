@@ -8,6 +8,7 @@
 #include "guard/SignalRoute.h"
 #include "instance/SingleInstance.h"
 #include "runtime/RuntimeFolder.h"
+#include "Translation.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("TARVEN");
+    // Before the first box: Qt's own buttons and dialogs in the desk's language.
+    translation::installForDesk(app);
     // The main window closes the program itself, only from the home view.
     QApplication::setQuitOnLastWindowClosed(true);
     // SIGTERM, SIGINT and SIGHUP end the program in order: before sign-in by closing the

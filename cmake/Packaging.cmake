@@ -33,6 +33,12 @@ add_custom_target(tarven_packaging_docs ALL DEPENDS ${packaging_gz})
 install(FILES ${packaging_out}/man/tarven.1.gz ${packaging_out}/man/tarven-connfile.1.gz
               ${packaging_out}/man/tarven-dbsetup.1.gz DESTINATION usr/share/man/man1)
 install(FILES ${packaging_out}/changelog.gz ${packaging_src}/copyright DESTINATION usr/share/doc/tarven)
+# The clerk's guide with the pictures it shows (the names it links, nothing else).
+set(guide ${PROJECT_SOURCE_DIR}/docs/panduan.md)
+file(STRINGS ${guide} guide_pictures REGEX "\\(screenshots/[^)]+\\.png\\)")
+list(TRANSFORM guide_pictures REPLACE ".*\\(screenshots/([^)]+\\.png)\\).*" "${PROJECT_SOURCE_DIR}/docs/screenshots/\\1")
+install(FILES ${guide} DESTINATION usr/share/doc/tarven)
+install(FILES ${guide_pictures} DESTINATION usr/share/doc/tarven/screenshots)
 
 install(FILES ${PROJECT_SOURCE_DIR}/db/schema.sql DESTINATION usr/share/tarven)
 install(FILES ${packaging_src}/tarven.desktop DESTINATION usr/share/applications)

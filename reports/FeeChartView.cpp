@@ -1,5 +1,7 @@
 #include "FeeChartView.h"
 
+#include "display/MonthNames.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -35,7 +37,7 @@ void FeeChartView::showMonths(const QList<MonthlyFee> &months)
         return;
     }
     rebuild(QStringLiteral("Fee per bulan s.d. %1 %2")
-                .arg(QLocale().monthName(months.last().bulan))
+                .arg(display::monthName(months.last().bulan))
                 .arg(months.last().tahun));
 }
 

@@ -10,6 +10,7 @@
 #include "frxu.h"
 #include "zqu111.h"
 
+#include "display/MonthNames.h"
 #include "fb/DataSet.h"
 #include "fb/Database.h"
 #include "fb/Query.h"
@@ -250,8 +251,11 @@ void TForm1_feeRawat::isiPeriode()
     qbuka.addSql("select bulan_teks from m_bulan order by bulan");
     qbuka.execute();
     JvComboBox1->clear();
+    QStringList monthNames;
     for (int row = 0; row < qbuka.rowCount(); ++row)
-        JvComboBox1->addItem(qbuka.value(row, 0).toString());
+        monthNames << qbuka.value(row, 0).toString();
+    JvComboBox1->addItems(monthNames);
+    display::setMonthNames(monthNames); // the chart and the statement name months alike
     JvComboBox1->setCurrentIndex(today.month() - 1);
     JvSpinEdit1->setValue(today.year());
     qbuka.close();

@@ -12,6 +12,8 @@ SYSDBA_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 TARVEN_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # lrelease: the Indonesian translation of Qt's dialogs is compiled at build time.
+  qt6-l10n-tools
   firebird3.0-server firebird3.0-utils firebird-dev
   xvfb x11vnc xdotool x11-apps imagemagick poppler-utils fonts-dejavu-core
   # run.sh without a display: a window manager on the virtual display, so the program
@@ -26,6 +28,8 @@ TARVEN_PACKAGES=(
   libcups2-dev cups printer-driver-cups-pdf
   # The menu entry's checker, and a launcher that lists it for the README's picture.
   desktop-file-utils rofi
+  # The language test reads Qt's dialogs through the accessibility bus of its own session bus.
+  dbus-daemon at-spi2-core
 )
 
 log() { printf '[tarven] %s\n' "$*"; }

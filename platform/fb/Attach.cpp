@@ -49,7 +49,7 @@ Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
     if (status.failed()) {
         const Error error = status.toError();
         throw Error(Error::Kind::ConnectFailed, connectFailureText(error, params, waited.elapsed()),
-                    error.errorCode(), error.sqlState());
+                    error.errorCode(), error.sqlState(), error.status());
     }
     return att;
 }

@@ -60,15 +60,24 @@ bool isLockConflictCode(ISC_STATUS code)
     return code == isc_lock_conflict || code == isc_update_conflict;
 }
 
-// Walks the (code, argument) pairs of a status vector and collects the error codes.
-template <class Visit> void forEachErrorCode(const intptr_t *v, Visit visit)
+// Walks the (code, argument) pairs of a status vector: each error code with the text
+// arguments that follow it.
+QList<Error::StatusEntry> statusEntries(const intptr_t *v)
 {
+    QList<Error::StatusEntry> entries;
     while (v && *v != isc_arg_end) {
         const intptr_t tag = v[0];
-        if (tag == isc_arg_gds)
-            visit(static_cast<ISC_STATUS>(v[1]));
+        if (tag == isc_arg_gds) {
+            entries.append(Error::StatusEntry{static_cast<long>(v[1]), {}});
+        } else if (!entries.isEmpty() && tag == isc_arg_string) {
+            entries.last().texts.append(fromClientText(QByteArray(reinterpret_cast<const char *>(v[1]))));
+        } else if (!entries.isEmpty() && tag == isc_arg_cstring) {
+            entries.last().texts.append(
+                fromClientText(QByteArray(reinterpret_cast<const char *>(v[2]), static_cast<qsizetype>(v[1]))));
+        }
         v += (tag == isc_arg_cstring) ? 3 : 2;
     }
+    return entries;
 }
 
 } // namespace
@@ -82,21 +91,20 @@ Error Status::toError() const
     const intptr_t *errors = wrapper_.getErrors();
     fb_sqlstate(state.data(), reinterpret_cast<const ISC_STATUS *>(errors));
 
-    long first = 0;
+    QList<Error::StatusEntry> entries = statusEntries(errors);
+    const long first = entries.isEmpty() ? 0 : entries.first().code;
     bool lost = false;
     bool conflict = false;
-    forEachErrorCode(errors, [&](ISC_STATUS code) {
-        if (!first)
-            first = code;
-        lost = lost || isLostConnectionCode(code);
-        conflict = conflict || isLockConflictCode(code);
-    });
+    for (const Error::StatusEntry &entry : entries) {
+        lost = lost || isLostConnectionCode(static_cast<ISC_STATUS>(entry.code));
+        conflict = conflict || isLockConflictCode(static_cast<ISC_STATUS>(entry.code));
+    }
     const QString sqlState = QString::fromLatin1(state.data());
     conflict = conflict || sqlState == "40001";
     const Error::Kind kind = lost ? Error::Kind::ConnectionLost
                              : conflict ? Error::Kind::LockConflict
                                         : Error::Kind::General;
-    return Error(kind, fromClientText(QByteArray(text.data())).trimmed(), first, sqlState);
+    return Error(kind, fromClientText(QByteArray(text.data())).trimmed(), first, sqlState, std::move(entries));
 }
 
 } // namespace fb::client

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace fb {
@@ -17,7 +19,16 @@ public:
         ConnectFailed,   // attaching failed (wrong credentials, no server, no such database)
     };
 
-    Error(Kind kind, const QString &message, long errorCode = 0, const QString &sqlState = {});
+    // One error code of the server's status vector with the text arguments that came with it
+    // (a constraint's, table's or column's name), so a caller can explain the failure by its
+    // codes instead of by reading the server's English text.
+    struct StatusEntry {
+        long code = 0;
+        QStringList texts;
+    };
+
+    Error(Kind kind, const QString &message, long errorCode = 0, const QString &sqlState = {},
+          QList<StatusEntry> status = {});
 
     Kind kind() const { return kind_; }
     const QString &message() const { return message_; }
@@ -26,12 +37,16 @@ public:
     // The server refused the user name or password (SQLSTATE class 28): the one failure a
     // login prompt can mend.
     bool isLoginRefused() const { return sqlState_.startsWith(QLatin1String("28")); }
+    // Every error code of the status vector, in the server's order (empty for the layer's own errors).
+    const QList<StatusEntry> &status() const { return status_; }
+    bool hasCode(long code) const;
 
 private:
     Kind kind_;
     QString message_;
     long errorCode_;
     QString sqlState_;
+    QList<StatusEntry> status_;
 };
 
 } // namespace fb

@@ -1,5 +1,7 @@
 #include "Guard.h"
 
+#include "ServerErrorText.h"
+
 #include "fb/Error.h"
 
 #include <QApplication>
@@ -36,7 +38,7 @@ void showPlainTextBox(QMessageBox::Icon icon, const QString &caption, const QStr
 QString messageOf(const std::exception &e)
 {
     if (const auto *dbError = dynamic_cast<const fb::Error *>(&e))
-        return dbError->message();
+        return explainedServerError(*dbError);
     return QString::fromLocal8Bit(e.what());
 }
 

@@ -14,7 +14,8 @@ using ErrorSink = std::function<void(const QString &message)>;
 void setErrorSink(ErrorSink sink); // empty restores the message box
 void showStandardError(const QString &message);
 
-// The text an exception carries (the server's message for database errors).
+// The text an exception carries; for a database error the server's message, below one
+// sentence that explains it when its error codes say what the clerk ran into.
 QString messageOf(const std::exception &e);
 
 // A message box with the text shown as plain text: a server's or a peer's message that

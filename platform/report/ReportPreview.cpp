@@ -39,7 +39,7 @@ ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data,
     : QDialog(parent), layout_(layout), data_(data), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("reportPreview"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(tr("Preview"));
     setModal(true);
     setWindowState(windowState() | Qt::WindowMaximized);
     setSizeGripEnabled(true);

@@ -46,10 +46,12 @@ DBNavigator::DBNavigator(QWidget *parent)
 QString DBNavigator::hint(Button button)
 {
     static const char *const hints[ButtonCount] = {
-        "First record", "Prior record", "Next record", "Last record", "Insert record",
-        "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data",
+        QT_TR_NOOP("First record"), QT_TR_NOOP("Prior record"), QT_TR_NOOP("Next record"),
+        QT_TR_NOOP("Last record"),  QT_TR_NOOP("Insert record"), QT_TR_NOOP("Delete record"),
+        QT_TR_NOOP("Edit record"),  QT_TR_NOOP("Post edit"),    QT_TR_NOOP("Cancel edit"),
+        QT_TR_NOOP("Refresh data"),
     };
-    return QString::fromLatin1(hints[button]);
+    return tr(hints[button]);
 }
 
 void DBNavigator::setDataSource(DataSource *source)

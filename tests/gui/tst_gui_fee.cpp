@@ -121,12 +121,12 @@ private slots:
 
         // Print: the top glyph button of the left column, below the 70 px title strip.
         gui.clickAt(window, 38, 130);
-        const QString preview = gui.waitForWindow("^Preview$", 10000);
+        const QString preview = gui.waitForWindow("^Pratinjau$", 10000);
         QVERIFY2(!preview.isEmpty(), "the print button opened no preview");
         pause(1000);
         gui.screenshot("fee-preview.png");
         gui.key(preview, "Escape");
-        QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^Preview$"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^Pratinjau$"), 10000);
 
         // Close: the bottom glyph button. The room hears "0" and the home view returns, so
         // the window may be closed from the menu.

@@ -119,7 +119,7 @@ private slots:
             }
             if (modal == "preview") {
                 gui.clickAt(window, 38, 130); // the print button, top of the left column
-                dialogTitle = "^Preview$";
+                dialogTitle = "^Pratinjau$";
             } else if (modal == "error") {
                 gui.key(window, "ctrl+a");
                 gui.typeText(window, "1999");
@@ -198,7 +198,7 @@ private slots:
                 QVERIFY(waitForFeeView(gui, db));
                 pause(500);
                 gui.clickAt(window, 38, 130);
-                QVERIFY(!gui.waitForWindow("^Preview$", 20000).isEmpty());
+                QVERIFY(!gui.waitForWindow("^Pratinjau$", 20000).isEmpty());
             }
         }
 

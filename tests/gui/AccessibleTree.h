@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Receives the programs' state-change reports on the accessibility bus and keeps the
+// object that was shown last.
+class AccessibleShowListener : public QObject {
+    Q_OBJECT
+public:
+    QString service, path;
+    QString hiddenPath;
+public slots:
+    void stateChanged(const QDBusMessage &message);
+};
+
+// What a running program shows, read as a screen reader reads it: through the
+// accessibility bus (AT-SPI) of a private session bus. Every widget Qt draws (a dialog's
+// labels and buttons, a menu's items) reports its name there, in the language it shows.
+class AccessibleTree {
+public:
+    struct Node {
+        QString name;
+        QString role;
+        QRect extents; // on the screen
+    };
+
+    AccessibleTree();
+    ~AccessibleTree();
+    AccessibleTree(const AccessibleTree &) = delete;
+    AccessibleTree &operator=(const AccessibleTree &) = delete;
+
+    // Whether the private session bus came up.
+    bool isRunning() const { return !sessionAddress_.isEmpty(); }
+    // What the program needs in its environment to report to this bus.
+    QList<QPair<QString, QString>> programEnvironment() const;
+    // Every showing node of every program on the bus, depth first; empty until a program
+    // has reported (connects on first use).
+    QList<Node> showingNodes();
+    // The first showing node the predicate accepts, waiting up to timeoutMs for it.
+    std::optional<Node> waitForNode(const std::function<bool(const Node &)> &accept, int timeoutMs = 20000);
+    // A popup menu is no child of the program's tree: it is found by the report the
+    // program sends when it shows. Asks the programs to send such reports from now on.
+    bool listenForPopups();
+    // The showing nodes of the object shown next (or since listening began), waiting up to
+    // timeoutMs for its report; empty when none came.
+    QList<Node> nodesOfNextPopup(int timeoutMs = 20000);
+    // Waits for the report that the popup read last was hidden again.
+    bool waitForPopupHidden(int timeoutMs = 20000);
+
+private:
+    bool connectToAccessibilityBus();
+    void collect(const QString &service, const QString &path, int depth, QList<Node> &out);
+
+    QProcess daemon_;
+    AccessibleShowListener shown_;
+    QString lastPopup_;
+    QString sessionAddress_;
+    std::optional<QDBusConnection> a11y_;
+};
