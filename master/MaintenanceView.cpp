@@ -1,6 +1,7 @@
 #include "MaintenanceView.h"
 
 #include "Instances.h"
+#include "UnsavedRow.h"
 #include "dmMaster.h"
 
 #include "fb/DataSet.h"
@@ -245,8 +246,22 @@ void MaintenanceView::refreshAndRelocate()
         dataSet_->locate(relocateKey_, key);
 }
 
+bool MaintenanceView::mayLeave()
+{
+    dataSource_->updateRecord(); // what is still in an open editor counts as typed
+    return settleUnsavedRow(*dataSet_, this);
+}
+
+void MaintenanceView::leaveUnattended()
+{
+    dataSource_->updateRecord();
+    settleUnsavedRowUnattended(*dataSet_);
+}
+
 void MaintenanceView::btn_closeClick()
 {
-    dataMaster->db1.close(); // an unposted row is discarded with the connection
+    if (!mayLeave())
+        return;
+    dataMaster->db1.close(); // the row has been stored or dropped as answered
     emit sendThroughPipe("0");
 }

@@ -54,6 +54,9 @@ public:
     widgets::DBNavigator *nav1 = nullptr;
 
     void FormShow() override;
+    // A new or changed row not yet stored is asked about ("Simpan perubahan?") first.
+    bool mayLeave() override;
+    void leaveUnattended() override;
     // Runs after the navigator has carried out the pressed button's own action.
     void nav1Click(int button);
     void btn_closeClick();

@@ -304,10 +304,22 @@ bool TForm1_zq::hasPendingCommand() const { return switcher_->hasPending(); }
 void TForm1_zq::applyCommand(std::optional<int> viewNumber)
 {
     guard::guarded([&] {
-        if (viewNumber)
+        if (viewNumber && currentViewMayLeave())
             ShowModuleView(viewFactories_.at(*viewNumber));
     });
     UpdateMenus();
+}
+
+// Every switch of views passes here (a view's close button sends "0" through the pipe too),
+// so a row typed in the hosted view is asked about in this one place. Kept, the command is
+// dropped as a refused one is; commands that arrive while the question is open wait.
+bool TForm1_zq::currentViewMayLeave()
+{
+    auto *moduleView = qobject_cast<ModuleView *>(currentView_.data());
+    if (!moduleView || moduleView->mayLeave())
+        return true;
+    qWarning("command pipe: command dropped: the hosted view keeps its unsaved row");
+    return false;
 }
 
 void TForm1_zq::ShowModuleView(const ViewFactory &factory)
@@ -404,8 +416,10 @@ void TForm1_zq::endInOrder() { orderlyEnd_->request(); }
 void TForm1_zq::finishOrderlyEnd()
 {
     switcher_->dropPending();
-    // The hosted view goes as a close would take it: what it had not saved is dropped.
+    // Nobody is there to answer: the hosted view stores its typed row if it can, or logs it.
     quietly("closing the hosted view", [this] {
+        if (auto *moduleView = qobject_cast<ModuleView *>(currentView_.data()))
+            moduleView->leaveUnattended();
         delete currentView_;
         currentView_ = nullptr;
     });

@@ -114,6 +114,7 @@ private:
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
     void applyCommand(std::optional<int> viewNumber);
+    bool currentViewMayLeave();
     void finishOrderlyEnd();
     bool askCloseWithoutSessionEnd(const QString &error);
 

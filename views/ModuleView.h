@@ -12,6 +12,12 @@ class ModuleView : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void FormShow() {}
+    // Asked before the view goes (closed, or replaced by another): whether it may go now.
+    // A view holding typed work asks the person first; false keeps the view.
+    virtual bool mayLeave() { return true; }
+    // The program ends with nobody to ask: the view keeps what it can of the typed work
+    // and reports the rest, then goes.
+    virtual void leaveUnattended() {}
 
 signals:
     void sendThroughPipe(const QByteArray &message);
