@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "ViewGeometry.h"
 
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -27,9 +28,14 @@ public:
     {
     }
 
+    // The view has read its rows, and had the moment its first layout and paint take, for
+    // which the program shows nothing this process could wait on.
     bool viewReads(const char *table) const
     {
-        return waitUntil([&] { return gui_.programStatements(db_).contains(table, Qt::CaseInsensitive); });
+        const bool read =
+            waitUntil([&] { return gui_.programStatements(db_).contains(table, Qt::CaseInsensitive); });
+        QThread::msleep(800);
+        return read;
     }
     // Insert, then the name and the NIP typed; the NIP's editor is left open.
     void typeDoctor(const QString &name, const QString &nip) const
@@ -40,7 +46,13 @@ public:
         gui_.key(window_, "Tab");
         gui_.typeText(window_, nip);
     }
-    void click(QPoint at) const { gui_.clickAt(window_, at.x(), at.y()); }
+    // As the other tests of the views click: a moment for the handler (Insert opens the new
+    // row's editor through the event loop) before the next key arrives.
+    void click(QPoint at) const
+    {
+        gui_.clickAt(window_, at.x(), at.y());
+        QThread::msleep(400);
+    }
     QPoint closeButton() const { return g_.closeButton(); }
     // Waits for the question and answers it with the keys; whether it was asked and went.
     bool answer(const QString &keys) const
