@@ -46,7 +46,8 @@ QString saveTargetRefusal(const QString &path)
         return QStringLiteral("Nama berkas tidak boleh memuat tanda petik (\"): %1").arg(target.fileName());
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
-        return QStringLiteral("Folder %1 tidak ada (lagi). Pilih folder lain.").arg(folder.filePath());
+        return QStringLiteral("%1 tidak dapat disimpan: folder %2 tidak ada (lagi). Pilih folder lain.")
+            .arg(path, folder.filePath());
     if (isSpecialFolder(folder.canonicalFilePath()) || isSpecialFolder(QDir::cleanPath(target.absoluteFilePath())))
         return QStringLiteral("%1 ada di folder sistem; berkas tidak dapat disimpan di sana.").arg(path);
     return refusalOfExisting(path);
