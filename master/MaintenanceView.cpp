@@ -258,6 +258,24 @@ void MaintenanceView::leaveUnattended()
     settleUnsavedRowUnattended(*dataSet_);
 }
 
+void MaintenanceView::rememberPlace()
+{
+    placeRemembered_ = !relocateKey_.isEmpty() && dataSet_->isOpen() && !dataSet_->isEmpty();
+    rememberedKey_ = placeRemembered_ ? dataSet_->fieldText(relocateKey_) : QString();
+}
+
+void MaintenanceView::reopenData()
+{
+    if (dataSet_->isOpen())
+        return;
+    setEditMode(false);
+    dataSet_->open();
+    if (placeRemembered_)
+        dataSet_->locate(relocateKey_, rememberedKey_);
+    placeRemembered_ = false;
+    focusDataControl(false);
+}
+
 void MaintenanceView::btn_closeClick()
 {
     if (!mayLeave())

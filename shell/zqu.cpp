@@ -435,7 +435,24 @@ void TForm1_zq::Quit1Click() { close(); }
 void TForm1_zq::UbahPasswor1Click()
 {
     Form1_ubahPasswd->labelPemakai->setText(Form111->storageUmum.value("pegawai").toString());
-    Form1_ubahPasswd->exec();
+    // The dialog closes the master data connection; the hosted view would be left empty
+    // with every button greyed, as if its rows were gone, so it reads them again.
+    const QPointer<ModuleView> view = qobject_cast<ModuleView *>(currentView_.data());
+    if (view)
+        view->rememberPlace();
+    const bool changed = Form1_ubahPasswd->exec() == QDialog::Accepted;
+    if (view)
+        guard::guarded([&] { view->reopenData(); });
+    if (changed)
+        showPasswordChanged();
+}
+
+void TForm1_zq::showPasswordChanged()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Ubah Password"),
+                    QStringLiteral("Password berhasil diubah."), QMessageBox::Ok, this);
+    box.setObjectName("passwordChangedBox");
+    box.exec();
 }
 
 void TForm1_zq::tentangAplikasi1Click()

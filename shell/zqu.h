@@ -117,6 +117,7 @@ private:
     bool currentViewMayLeave();
     void finishOrderlyEnd();
     bool askCloseWithoutSessionEnd(const QString &error);
+    void showPasswordChanged();
 
     QPointer<QWidget> currentView_;
     std::map<int, ViewFactory> viewFactories_;
