@@ -56,6 +56,31 @@ const QStringList &privilegeFlags()
     return flags;
 }
 
+bool sameStoredFlag(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    return a.toLongLong() == b.toLongLong();
+}
+
+QString rightsChangeSummary(const UserFlags &target, const UserFlags &source, const QStringList &flags)
+{
+    const auto shown = [](const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("NULL"); };
+    QStringList lines;
+    for (const QString &flag : flags) {
+        const QVariant from = source.flags.value(flag);
+        const QVariant was = target.flags.value(flag);
+        if (!sameStoredFlag(from, was))
+            lines << QStringLiteral("  %1: %2 -> %3").arg(flag, shown(was), shown(from));
+    }
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("Hak akses %1 yang berubah (disalin dari %2):\n%3")
+        .arg(target.nama, source.nama, lines.join(QLatin1Char('\n')));
+}
+
 QList<UserFlags> otherUsers(fb::Database &db, int exceptKode)
 {
     fb::Transaction tr(db, committedReadWrite());

@@ -18,6 +18,14 @@ struct UserFlags {
     QMap<QString, QVariant> flags; // flag name -> stored value (null when never set)
 };
 
+// Whether two stored flag values are the same: null only equals null, any number only
+// itself (a stored 2 is not a 0).
+bool sameStoredFlag(const QVariant &a, const QVariant &b);
+
+// What copying the named flags from source to target changes, one line per flag that
+// changes ("KASIR: 0 -> 1"), under a heading naming the target; empty when none changes.
+QString rightsChangeSummary(const UserFlags &target, const UserFlags &source, const QStringList &flags);
+
 // Every user but the one with the given key, ordered by name, with their flags.
 QList<UserFlags> otherUsers(fb::Database &db, int exceptKode);
 // One user's flags; throws when the user is gone.

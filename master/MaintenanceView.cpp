@@ -1,6 +1,7 @@
 #include "MaintenanceView.h"
 
 #include "Instances.h"
+#include "UnsavedRow.h"
 #include "dmMaster.h"
 
 #include "fb/DataSet.h"
@@ -245,8 +246,40 @@ void MaintenanceView::refreshAndRelocate()
         dataSet_->locate(relocateKey_, key);
 }
 
+bool MaintenanceView::mayLeave()
+{
+    dataSource_->updateRecord(); // what is still in an open editor counts as typed
+    return settleUnsavedRow(*dataSet_, this);
+}
+
+void MaintenanceView::leaveUnattended()
+{
+    dataSource_->updateRecord();
+    settleUnsavedRowUnattended(*dataSet_);
+}
+
+void MaintenanceView::rememberPlace()
+{
+    placeRemembered_ = !relocateKey_.isEmpty() && dataSet_->isOpen() && !dataSet_->isEmpty();
+    rememberedKey_ = placeRemembered_ ? dataSet_->fieldText(relocateKey_) : QString();
+}
+
+void MaintenanceView::reopenData()
+{
+    if (dataSet_->isOpen())
+        return;
+    setEditMode(false);
+    dataSet_->open();
+    if (placeRemembered_)
+        dataSet_->locate(relocateKey_, rememberedKey_);
+    placeRemembered_ = false;
+    focusDataControl(false);
+}
+
 void MaintenanceView::btn_closeClick()
 {
-    dataMaster->db1.close(); // an unposted row is discarded with the connection
+    if (!mayLeave())
+        return;
+    dataMaster->db1.close(); // the row has been stored or dropped as answered
     emit sendThroughPipe("0");
 }

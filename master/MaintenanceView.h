@@ -54,6 +54,12 @@ public:
     widgets::DBNavigator *nav1 = nullptr;
 
     void FormShow() override;
+    // A new or changed row not yet stored is asked about ("Simpan perubahan?") first.
+    bool mayLeave() override;
+    void leaveUnattended() override;
+    void rememberPlace() override;
+    // Only when the connection was closed meanwhile; an open dataset is left as it is.
+    void reopenData() override;
     // Runs after the navigator has carried out the pressed button's own action.
     void nav1Click(int button);
     void btn_closeClick();
@@ -88,4 +94,6 @@ private:
     widgets::DBGrid *grid_ = nullptr;
     widgets::DBVerticalGrid *verticalGrid_ = nullptr;
     QString relocateKey_;
+    QString rememberedKey_;
+    bool placeRemembered_ = false;
 };

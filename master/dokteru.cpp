@@ -3,6 +3,12 @@
 #include "Instances.h"
 #include "dmMaster.h"
 
+#include "widgets/DBGrid.h"
+#include "widgets/DataSetTableModel.h"
+#include "widgets/GridTableView.h"
+
+#include <QToolTip>
+
 using widgets::DBNavigator;
 
 namespace {
@@ -21,4 +27,17 @@ TForm1_dokter::TForm1_dokter(QWidget *owner)
     setObjectName("Form1_dokter");
     // No column list: one column per field of the select, titled with the field name.
     grid1 = makeGrid("grid1", {}, true, "nama");
+    // The name is the row's key: a stored doctor's name cannot be changed in place. A note
+    // beside the cell, not a message box: it says why without stopping the typing.
+    connect(grid1->view(), &widgets::GridTableView::readOnlyCellTyped, this, [this](const QModelIndex &index) {
+        const QRect cell = grid1->view()->visualRect(index);
+        QToolTip::showText(grid1->view()->viewport()->mapToGlobal(cell.bottomLeft()), nameIsKeyNote(),
+                           grid1->view(), cell);
+    });
+}
+
+QString TForm1_dokter::nameIsKeyNote()
+{
+    return QStringLiteral("Nama dokter adalah kunci baris dan tidak dapat diubah di sini. Untuk membetulkan "
+                          "nama, tambahkan dokter dengan nama yang benar lalu hapus baris lama dengan Ctrl+Delete.");
 }

@@ -10,4 +10,6 @@ public:
     explicit TForm1_dokter(QWidget *owner);
 
     widgets::DBGrid *grid1 = nullptr;
+    // Shown when a stored doctor's name is typed into: why it stays and how to correct it.
+    static QString nameIsKeyNote();
 };

@@ -4,20 +4,24 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
+// A stored flag as the person reads it; a value other than 0 and 1 is shown as stored.
 QString flagText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("-");
-    return value.toInt() == 1 ? QStringLiteral("Ya") : QStringLiteral("Tidak");
+    switch (value.toInt()) {
+    case 0: return QStringLiteral("Tidak");
+    case 1: return QStringLiteral("Ya");
+    default: return value.toString();
+    }
 }
-
-bool sameFlag(const QVariant &a, const QVariant &b) { return flagText(a) == flagText(b); }
 
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
@@ -43,6 +47,9 @@ TFormSalinHak::TFormSalinHak(const UserFlags &target, const QList<UserFlags> &ot
     cbSumber->setObjectName("cbSumber");
     for (const UserFlags &user : others_)
         cbSumber->addItem(user.nama, user.kode);
+    // Nobody is chosen at first: a stray Enter must not copy the first user's rights.
+    cbSumber->setPlaceholderText(QStringLiteral("(pilih pemakai)"));
+    cbSumber->setCurrentIndex(-1);
     layout->addWidget(cbSumber);
 
     tabelHak = new QTableWidget(int(privilegeFlags().size()), 4, this);
@@ -64,9 +71,10 @@ TFormSalinHak::TFormSalinHak(const UserFlags &target, const QList<UserFlags> &ot
     tombol = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     tombol->setObjectName("tombol");
     tombol->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Salin"));
-    tombol->button(QDialogButtonBox::Ok)->setEnabled(!others_.isEmpty());
+    tombol->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     tombol->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Batal"));
-    connect(tombol, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    tombol->button(QDialogButtonBox::Cancel)->setDefault(true);
+    connect(tombol, &QDialogButtonBox::accepted, this, &TFormSalinHak::confirmAndAccept);
     connect(tombol, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(tombol);
 
@@ -90,9 +98,37 @@ void TFormSalinHak::showSource()
         const QString &flag = privilegeFlags().at(row);
         const QVariant value = from ? from->flags.value(flag) : QVariant();
         tabelHak->item(row, SourceColumn)->setText(from ? flagText(value) : QString());
-        const bool differs = from && !sameFlag(value, target_.flags.value(flag));
+        const bool differs = from && !sameStoredFlag(value, target_.flags.value(flag));
         tabelHak->item(row, CopyColumn)->setCheckState(differs ? Qt::Checked : Qt::Unchecked);
     }
+    tombol->button(QDialogButtonBox::Ok)->setEnabled(from != nullptr);
+}
+
+QString TFormSalinHak::changeSummary() const
+{
+    const UserFlags *from = source();
+    return from ? rightsChangeSummary(target_, *from, flagsToCopy()) : QString();
+}
+
+// The person sees what changes on whom before anything is stored; Tidak is the default.
+void TFormSalinHak::confirmAndAccept()
+{
+    if (!source())
+        return;
+    const QString summary = changeSummary();
+    if (summary.isEmpty()) {
+        accept(); // nothing changes: nothing to ask
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(), summary + QStringLiteral("\n\nSimpan perubahan ini?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("copyRightsConfirmation");
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ya"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Tidak"));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        accept();
 }
 
 bool TFormSalinHak::chooseSource(const QString &nama)

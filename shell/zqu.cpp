@@ -304,10 +304,22 @@ bool TForm1_zq::hasPendingCommand() const { return switcher_->hasPending(); }
 void TForm1_zq::applyCommand(std::optional<int> viewNumber)
 {
     guard::guarded([&] {
-        if (viewNumber)
+        if (viewNumber && currentViewMayLeave())
             ShowModuleView(viewFactories_.at(*viewNumber));
     });
     UpdateMenus();
+}
+
+// Every switch of views passes here (a view's close button sends "0" through the pipe too),
+// so a row typed in the hosted view is asked about in this one place. Kept, the command is
+// dropped as a refused one is; commands that arrive while the question is open wait.
+bool TForm1_zq::currentViewMayLeave()
+{
+    auto *moduleView = qobject_cast<ModuleView *>(currentView_.data());
+    if (!moduleView || moduleView->mayLeave())
+        return true;
+    qWarning("command pipe: command dropped: the hosted view keeps its unsaved row");
+    return false;
 }
 
 void TForm1_zq::ShowModuleView(const ViewFactory &factory)
@@ -404,8 +416,10 @@ void TForm1_zq::endInOrder() { orderlyEnd_->request(); }
 void TForm1_zq::finishOrderlyEnd()
 {
     switcher_->dropPending();
-    // The hosted view goes as a close would take it: what it had not saved is dropped.
+    // Nobody is there to answer: the hosted view stores its typed row if it can, or logs it.
     quietly("closing the hosted view", [this] {
+        if (auto *moduleView = qobject_cast<ModuleView *>(currentView_.data()))
+            moduleView->leaveUnattended();
         delete currentView_;
         currentView_ = nullptr;
     });
@@ -421,7 +435,24 @@ void TForm1_zq::Quit1Click() { close(); }
 void TForm1_zq::UbahPasswor1Click()
 {
     Form1_ubahPasswd->labelPemakai->setText(Form111->storageUmum.value("pegawai").toString());
-    Form1_ubahPasswd->exec();
+    // The dialog closes the master data connection; the hosted view would be left empty
+    // with every button greyed, as if its rows were gone, so it reads them again.
+    const QPointer<ModuleView> view = qobject_cast<ModuleView *>(currentView_.data());
+    if (view)
+        view->rememberPlace();
+    const bool changed = Form1_ubahPasswd->exec() == QDialog::Accepted;
+    if (view)
+        guard::guarded([&] { view->reopenData(); });
+    if (changed)
+        showPasswordChanged();
+}
+
+void TForm1_zq::showPasswordChanged()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Ubah Password"),
+                    QStringLiteral("Password berhasil diubah."), QMessageBox::Ok, this);
+    box.setObjectName("passwordChangedBox");
+    box.exec();
 }
 
 void TForm1_zq::tentangAplikasi1Click()

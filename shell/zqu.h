@@ -114,8 +114,10 @@ private:
     QAction *addActionItem(QMenu *menu, const char *actionName, const char *itemName, const char *caption = nullptr);
     void dispatchCommand(int number);
     void applyCommand(std::optional<int> viewNumber);
+    bool currentViewMayLeave();
     void finishOrderlyEnd();
     bool askCloseWithoutSessionEnd(const QString &error);
+    void showPasswordChanged();
 
     QPointer<QWidget> currentView_;
     std::map<int, ViewFactory> viewFactories_;

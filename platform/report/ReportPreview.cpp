@@ -9,7 +9,8 @@
 
 #include <QDir>
 #include <algorithm>
-#include <QFileDialog>
+#include "files/SaveFileDialog.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -332,10 +333,10 @@ void ReportPreview::saveAsPdf()
     prepareRemainingPages();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(suggestedPdfName());
-    QString path = QFileDialog::getSaveFileName(this, tr("Save as PDF"), suggested, tr("PDF files (*.pdf)"));
+    const QString path =
+        files::askSaveFile(this, {tr("Save as PDF"), suggested, tr("PDF files (*.pdf)"), QStringLiteral("pdf")});
     if (path.isEmpty())
         return;
-    path = withPdfSuffix(path);
     QString error;
     if (writePdf(pages_, path, &error))
         return;

@@ -44,6 +44,10 @@ DBGrid::DBGrid(QWidget *parent)
             showFindDialog();
     });
     connect(searchBox_, &QLineEdit::textChanged, this, &DBGrid::onSearchTextChanged);
+    // Insert means a new row in the search box too, which has no use of its own for it.
+    auto *insertFromSearch = new QShortcut(QKeySequence(Qt::Key_Insert), searchBox_);
+    insertFromSearch->setContext(Qt::WidgetShortcut);
+    connect(insertFromSearch, &QShortcut::activated, this, &DBGrid::insertRequested);
     connect(view_, &GridTableView::deleteRequested, this, [this] { deleteCurrentRecord(); });
     connect(view_, &GridTableView::focusLeft, this, &DBGrid::onFocusLeft);
     connect(view_, &GridTableView::insertRequested, this, &DBGrid::insertRequested);
@@ -109,6 +113,7 @@ void DBGrid::makeModel()
     columnsFitted_ = false;
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::fitColumnsOnce);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::widenColumnsFor);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::onViewRowChanged);
     applyOptions();
@@ -259,6 +264,24 @@ void DBGrid::fitColumnsOnce()
         if (ds->isEmpty() && field >= 0 && ds->fields().at(field).isText())
             width = std::max(width, std::min(ds->fields().at(field).length, fittedTextChars) * charWidth);
         view_->setColumnWidth(column, std::min(width + charWidth, maxFittedColumnWidth));
+    }
+}
+
+// A value typed or stored just now that is longer than its column widens the column, so
+// what was typed is seen at once; columns never narrow here, and stay within the limit.
+void DBGrid::widenColumnsFor(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!columnsFitted_ || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const int charWidth = view_->fontMetrics().averageCharWidth();
+    const int lastRow = std::min(bottomRight.row(), topLeft.row() + fittedRowSample - 1);
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+        int needed = 0;
+        for (int row = topLeft.row(); row <= lastRow; ++row)
+            needed = std::max(needed, view_->sizeHintForIndex(model_->index(row, column)).width() + charWidth);
+        needed = std::min(needed, maxFittedColumnWidth);
+        if (needed > view_->columnWidth(column))
+            view_->setColumnWidth(column, needed);
     }
 }
 

@@ -73,6 +73,7 @@ private:
     void onDataSetMoved();
     void followDataSet();
     void fitColumnsOnce();
+    void widenColumnsFor(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void onViewRowChanged(const QModelIndex &current);
     void onSearchTextChanged(const QString &text);
     void onFocusLeft(QWidget *newFocus);

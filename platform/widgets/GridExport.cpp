@@ -5,38 +5,15 @@
 #include "guard/Guard.h"
 
 #include "fb/DataSet.h"
+#include "files/SaveFileDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileDialog>
 #include <QStandardPaths>
 
 namespace widgets {
-
-namespace {
-
-SaveFileAsker &installedAsker()
-{
-    static SaveFileAsker asker;
-    return asker;
-}
-
-QString askWithDialog(QWidget *parent, const QString &suggestedPath)
-{
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Ekspor ke CSV"), suggestedPath,
-                                        QStringLiteral("Berkas CSV (*.csv);;Semua berkas (*)"));
-}
-
-QString askSavePath(QWidget *parent, const QString &suggestedPath)
-{
-    const SaveFileAsker &asker = installedAsker();
-    return asker ? asker(parent, suggestedPath) : askWithDialog(parent, suggestedPath);
-}
-
-} // namespace
 
 ExportTable exportTableOf(const DataSetTableModel &model)
 {
@@ -90,7 +67,7 @@ ExportTable exportTableOf(const fb::DataSet &dataSet, const QVector<ShownColumn>
     return table;
 }
 
-void setSaveFileAsker(SaveFileAsker asker) { installedAsker() = std::move(asker); }
+void setSaveFileAsker(SaveFileAsker asker) { files::setSaveFileAsker(std::move(asker)); }
 
 QString suggestedCsvPath(const QString &name)
 {
@@ -103,11 +80,11 @@ QString suggestedCsvPath(const QString &name)
 
 bool exportToCsv(QWidget *parent, const ExportTable &table, const QString &name)
 {
-    QString path = askSavePath(parent, suggestedCsvPath(name));
+    const QString path = files::askSaveFile(parent, {QStringLiteral("Ekspor ke CSV"), suggestedCsvPath(name),
+                                                     QStringLiteral("Berkas CSV (*.csv);;Semua berkas (*)"),
+                                                     QStringLiteral("csv")});
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     return guard::guarded([&] { writeCsvFile(path, table, CsvFormat::forLocale()); });
 }
 

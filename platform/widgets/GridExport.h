@@ -2,6 +2,7 @@
 
 #include "CsvExport.h"
 #include "GridColumn.h"
+#include "files/SaveFileDialog.h"
 
 #include <functional>
 
@@ -26,8 +27,9 @@ ExportTable exportTableOf(const fb::DataSet &dataSet, const QStringList &fields)
 ExportTable exportTableOf(const fb::DataSet &dataSet, const QVector<ShownColumn> &columns);
 
 // Asks where to save, given the suggested path; empty when the person cancels. The
-// default is Qt's save-file dialog; tests install their own.
-using SaveFileAsker = std::function<QString(QWidget *parent, const QString &suggestedPath)>;
+// default is the save dialog of files/; tests install their own (".csv" is added to a
+// name without a suffix, as the dialog does).
+using SaveFileAsker = files::SaveFileAsker;
 void setSaveFileAsker(SaveFileAsker asker); // empty restores the dialog
 
 // The suggested file: "<name>-<yyyyMMdd>.csv" in the user's documents folder.

@@ -66,12 +66,23 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
     }
     if (rowKeyRequest(event))
         return;
+    if (typesIntoReadOnlyCell(event))
+        emit readOnlyCellTyped(currentIndex());
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         moveAsTab();
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool GridTableView::typesIntoReadOnlyCell(const QKeyEvent *event) const
+{
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const QModelIndex cell = currentIndex();
+    return typed && state() != EditingState && (editTriggers() & AnyKeyPressed) && cell.isValid()
+           && !(cell.flags() & Qt::ItemIsEditable);
 }
 
 // Enter in an editor commits the cell and moves on, as Tab does.

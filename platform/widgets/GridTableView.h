@@ -20,11 +20,15 @@ signals:
     void deleteRequested();
     void insertRequested();
     void cancelRequested();
+    // A character was typed while the grid edits and the current cell cannot be edited
+    // (a key field): typing there does nothing, and the owner may say why.
+    void readOnlyCellTyped(const QModelIndex &index);
     // Focus went to a widget outside the given container (set by the owner).
     void focusLeft(QWidget *newFocus);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool typesIntoReadOnlyCell(const QKeyEvent *event) const;
     void focusOutEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 

@@ -36,9 +36,10 @@ public:
 
     bool inEditMode() const;
     QString current(const QString &field) const { return ds().fieldText(field); }
+    // The grid's cell of the field on the current row.
+    QModelIndex cellOf(const QString &field) const;
 
 private:
-    QModelIndex cellOf(const QString &field) const;
 
     int number_;
     std::unique_ptr<MaintenanceView> view_;

@@ -11,6 +11,7 @@
 #include "fb/DataSet.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -108,6 +109,59 @@ private slots:
         if (deleted != "kasir1")
             QCOMPARE(flagsOf(f.db, "kasir1"), before);
         QCOMPARE(f.db.scalar("select count(*) from employees"), QString("2"));
+    }
+
+    // Stored values 0, 1, 2 and NULL, on either side: a flag is offered ticked exactly when
+    // the stored values differ, the summary names it, and the copy stores the source's
+    // value as it is.
+    void storedValuesAreComparedAndCopiedAsStored_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        const QStringList values{"0", "1", "2", "null"};
+        for (const QString &source : values)
+            for (const QString &target : values)
+                QTest::addRow("%s over %s", qPrintable(source), qPrintable(target)) << source << target;
+    }
+
+    void storedValuesAreComparedAndCopiedAsStored()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        ShellFixture f({QStringLiteral("sql:insert into employees (kode, nama, passwd, kasir) values (1, 'kasir1', 'a', %1);\n"
+                                       "insert into employees (kode, nama, passwd, kasir) values (2, 'kasir2', 'b', %2);\n"
+                                       "commit;\n").arg(target, source)});
+        ViewDriver driver(2);
+        auto &view = static_cast<TForm1_pegawai &>(driver.view());
+        QVERIFY(driver.ds().locate("NAMA", "kasir1"));
+        bool openedWithoutSource = false;
+        bool batalIsDefault = false;
+        bool kasirTicked = false;
+        QString summary;
+        view.runCopyDialog = [&](TFormSalinHak &dialog) {
+            openedWithoutSource = dialog.source() == nullptr && dialog.cbSumber->currentIndex() == -1
+                                  && !dialog.tombol->button(QDialogButtonBox::Ok)->isEnabled();
+            batalIsDefault = dialog.tombol->button(QDialogButtonBox::Cancel)->isDefault()
+                             && !dialog.tombol->button(QDialogButtonBox::Ok)->isDefault();
+            if (!dialog.chooseSource("kasir2"))
+                return false;
+            kasirTicked = dialog.flagsToCopy().contains("KASIR");
+            for (const QString &flag : privilegeFlags())
+                dialog.setTicked(flag, flag == "KASIR");
+            summary = dialog.changeSummary();
+            return true;
+        };
+        view.btn_salinHak->click();
+        QVERIFY2(driver.errors().isEmpty(), qPrintable(driver.errors().join('\n')));
+        QVERIFY(openedWithoutSource);
+        QVERIFY(batalIsDefault);
+        const bool differ = source != target;
+        QCOMPARE(kasirTicked, differ);
+        QCOMPARE(summary.contains("KASIR"), differ);
+        if (differ)
+            QVERIFY2(summary.contains("kasir1"), qPrintable(summary));
+        const QString stored = f.db.scalar("select coalesce(cast(kasir as varchar(6)), 'null') from employees where kode = 1");
+        QCOMPARE(stored, source);
     }
 
     void nothingTickedOrCancelledChangesNothing()

@@ -1,6 +1,11 @@
 // The maintenance views as a user meets them: layout, columns, keyboard, search panel and
 // which fields may be typed into.
 #include "MasterViewChecks.h"
+#include "dokteru.h"
+#include "widgets/GridTableView.h"
+
+#include <QSignalSpy>
+#include <QToolTip>
 
 class MasterViewsTest : public QObject {
     Q_OBJECT
@@ -104,6 +109,29 @@ private slots:
         QVERIFY(v.errors().isEmpty());
         QCOMPARE(f.db.scalar(query), oldKey);
         QCOMPARE(v.current(key), oldKey); // re-read after the post
+    }
+
+    // Typing into a stored doctor's name, which is the key, changes nothing and says why
+    // in a note beside the cell; typing into the NIP beside it shows no note.
+    void typingIntoTheDoctorsNameSaysWhy()
+    {
+        ShellFixture f({Doctors});
+        ViewDriver v(4);
+        v.view().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v.view()));
+        v.press(Nav::Edit);
+        widgets::GridTableView *grid = v.grid()->view();
+        QSignalSpy typed(grid, &widgets::GridTableView::readOnlyCellTyped);
+        grid->setCurrentIndex(v.cellOf("NAMA"));
+        const QString before = v.current("NAMA");
+        QTest::keyClick(grid, Qt::Key_X);
+        QCOMPARE(typed.count(), 1);
+        QTRY_COMPARE(QToolTip::text(), TForm1_dokter::nameIsKeyNote());
+        grid->setCurrentIndex(v.cellOf("NIP"));
+        QTest::keyClick(grid, Qt::Key_9);
+        QCOMPARE(typed.count(), 1);
+        QVERIFY(TForm1_dokter::nameIsKeyNote().contains("Ctrl+Delete"));
+        QCOMPARE(v.current("NAMA"), before);
     }
 
     void healthCentreVerticalGrid()

@@ -2,6 +2,10 @@
 // database gives them, refresh and re-locate, and what a refused or failed write leaves.
 #include "MasterViewChecks.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
 class MasterViewRowsTest : public QObject {
     Q_OBJECT
 
@@ -314,13 +318,35 @@ private slots:
         QVERIFY(v.errors().isEmpty());
     }
 
-    void halfTypedRowIsLostOnClose()
+    // A half-typed row when the close button is pressed: the question comes, Batal keeps the
+    // view and the row, Tidak drops the row and closes as before.
+    void halfTypedRowIsAskedAboutOnClose()
     {
         ShellFixture f({Doctors});
         ViewDriver v(4);
         v.press(Nav::Insert);
         QVERIFY(v.type("NAMA", "Setengah"));
+        QString asked;
+        const auto answerWith = [&](const char *button) {
+            QTimer::singleShot(0, [&asked, button] {
+                QWidget *box = QApplication::activeModalWidget();
+                if (!box)
+                    return;
+                asked = box->objectName();
+                if (auto *answer = box->findChild<QAbstractButton *>(button))
+                    answer->click();
+            });
+        };
+        answerWith("saveChangesBatal");
+        QCOMPARE(v.close(), QByteArrayList{});
+        QCOMPARE(asked, QString("saveChangesBox"));
+        QCOMPARE(v.current("NAMA"), QString("Setengah"));
+        QVERIFY(v.ds().state() == fb::DataSet::State::Insert);
+
+        asked.clear();
+        answerWith("saveChangesTidak");
         QCOMPARE(v.close(), QByteArrayList{"0"});
+        QCOMPARE(asked, QString("saveChangesBox"));
         QVERIFY(!dataMaster->db1.isConnected());
         QCOMPARE(f.db.scalar("select count(*) from dokter"), QString("3"));
         v.reopen();

@@ -2,6 +2,8 @@
 // shown rows, and Ctrl+F without a panel opens the find dialog.
 #include "GridFixture.h"
 
+#include <QSignalSpy>
+
 class TestGridSearch : public GridFixture {
     Q_OBJECT
 
@@ -15,6 +17,8 @@ private slots:
     void navigatorMovesAmongShownRows();
     void ctrlFWithoutSearchBoxOpensTheFindDialog_data();
     void ctrlFWithoutSearchBoxOpensTheFindDialog();
+    void insertInTheSearchBoxAsksForANewRow();
+    void aLongerValueWidensItsColumn();
 };
 
 void TestGridSearch::searchShowsMatchingRowsAsOneTypes()
@@ -201,6 +205,44 @@ void TestGridSearch::ctrlFWithoutSearchBoxOpensTheFindDialog()
     QCOMPARE(grid_->view()->currentIndex().row(), table_->ds.currentRow());
     const QString status = dialog->findChild<QLabel *>("findStatus")->text();
     QCOMPARE(status.isEmpty(), !foundName.isEmpty());
+    QVERIFY(errors_.isEmpty());
+}
+
+// Insert pressed while the search box has the keyboard asks for a new row, as in the grid;
+// other keys there still only search.
+void TestGridSearch::insertInTheSearchBoxAsksForANewRow()
+{
+    setUp(threeDoctors());
+    grid_->setSearchPanelVisible(true);
+    QSignalSpy inserts(grid_, &widgets::DBGrid::insertRequested);
+    QTest::keyClick(grid_->view(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(grid_->searchBox()->hasFocus());
+    QTest::keyClicks(grid_->searchBox(), "gigi");
+    QCOMPARE(inserts.count(), 0);
+    QTest::keyClick(grid_->searchBox(), Qt::Key_Insert);
+    QCOMPARE(inserts.count(), 1);
+    QTest::keyClick(grid_->view(), Qt::Key_Insert);
+    QCOMPARE(inserts.count(), 2);
+}
+
+// A value stored longer than its column widens the column to show it whole; a shorter one
+// leaves the width as it was.
+void TestGridSearch::aLongerValueWidensItsColumn()
+{
+    setUp(threeDoctors());
+    const int column = cell(0, "JABATAN").column();
+    const int before = grid_->view()->columnWidth(column);
+    table_->ds.setCurrentRow(0);
+    table_->ds.edit();
+    table_->ds.setFieldValue("JABATAN", "Spesialis penyakit dalam dan jantung");
+    table_->ds.post();
+    const int widened = grid_->view()->columnWidth(column);
+    QVERIFY2(widened > before, qPrintable(QString("%1 -> %2").arg(before).arg(widened)));
+    QVERIFY(widened >= grid_->view()->sizeHintForIndex(cell(0, "JABATAN")).width());
+    table_->ds.edit();
+    table_->ds.setFieldValue("JABATAN", "Umum");
+    table_->ds.post();
+    QCOMPARE(grid_->view()->columnWidth(column), widened);
     QVERIFY(errors_.isEmpty());
 }
 
