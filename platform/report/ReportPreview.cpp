@@ -323,11 +323,6 @@ QString ReportPreview::suggestedPdfName() const
     return name.trimmed() + QStringLiteral(".pdf");
 }
 
-QString ReportPreview::withPdfSuffix(const QString &path)
-{
-    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
-}
-
 void ReportPreview::saveAsPdf()
 {
     prepareRemainingPages();

@@ -61,7 +61,6 @@ public:
     void setDocumentName(const QString &name);
     // The file name "Save as PDF" suggests: the document's name made safe, with ".pdf".
     QString suggestedPdfName() const;
-    static QString withPdfSuffix(const QString &path);
 
     // Looks for text among the placed texts from the page after the current one round to
     // the current one, and shows the first page holding it. False when none does.

@@ -217,7 +217,6 @@ private slots:
         ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(1).data());
         preview.setDocumentName(document);
         QCOMPARE(preview.suggestedPdfName(), file);
-        QCOMPARE(ReportPreview::withPdfSuffix("/tmp/a.PDF"), QString("/tmp/a.PDF"));
     }
 
     // The find box looks through the placed texts of every page and shows the page.
