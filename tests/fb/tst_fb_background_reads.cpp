@@ -1,0 +1,236 @@
+#include "TestDatabase.h"
+#include "fb/BackgroundReader.h"
+#include "fb/Query.h"
+#include "fb/ReadThreads.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+
+namespace {
+
+// A read that keeps the server busy: 10,000 rows a step, `steps` steps (a step takes tens of
+// milliseconds). The tag makes its text findable among the server's running statements.
+QString slowSql(const QString &tag)
+{
+    return QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 100)\n"
+                          "select count(*) || ' %1' from n a cross join n b cross join n c where c.i <= :steps")
+        .arg(tag);
+}
+
+QString readSlow(fb::ReadContext &c, const QString &tag, int steps)
+{
+    fb::Query q(c.db, c.transaction);
+    q.setSql(slowSql(tag));
+    q.setParam("steps", steps);
+    q.execute();
+    return q.value(0, 0).toString();
+}
+
+QString readTag(fb::ReadContext &c, const QString &tag)
+{
+    fb::Query q(c.db, c.transaction);
+    q.setSql("select cast(:tag as varchar(40)) from rdb$database");
+    q.setParam("tag", tag);
+    q.execute();
+    return q.value(0, 0).toString();
+}
+
+// What the monitoring tables say about the server's statements and attachments, read in a
+// fresh transaction each time (the tables are a snapshot per transaction).
+class Monitor {
+public:
+    explicit Monitor(const TestDatabase &tdb) : tdb_(tdb) {}
+    // The attachment running a statement with this tag; 0 when none runs it.
+    qlonglong attachmentRunning(const QString &tag) const
+    {
+        return tdb_.scalar(QStringLiteral("select first 1 mon$attachment_id from mon$statements "
+                                          "where mon$state = 1 and mon$sql_text containing '%1' "
+                                          "and mon$attachment_id <> current_connection")
+                               .arg(tag))
+            .toLongLong();
+    }
+    bool statementPresent(const QString &tag) const
+    {
+        return tdb_.scalar(QStringLiteral("select count(*) from mon$statements where mon$sql_text containing '%1' "
+                                          "and mon$attachment_id <> current_connection")
+                               .arg(tag))
+               != "0";
+    }
+    bool attachmentPresent(qlonglong id) const
+    {
+        return tdb_.scalar(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = %1").arg(id))
+               != "0";
+    }
+
+private:
+    const TestDatabase &tdb_;
+};
+
+fb::ConnectionParams paramsOf(const TestDatabase &tdb)
+{
+    return {tdb.connectionString(), TestDatabase::user(), TestDatabase::password(), {}};
+}
+
+constexpr int chart = 1;
+constexpr int grid = 2;
+constexpr int serverWaitMs = 30000;
+
+} // namespace
+
+// Reads off the window's thread, against the real server.
+class TestBackgroundReads : public QObject {
+    Q_OBJECT
+private slots:
+    void supersededReadIsCancelledOnTheServer();
+    void destroyedOwnerGetsNothingAndItsAttachmentGoes();
+    void outcomesArriveInRequestOrder();
+    void aBurstRunsOneRead();
+    void aFailedReadIsReportedAndTheNextWorks();
+    void cancelAllEndsRunningReadsQuickly();
+
+private:
+    TestDatabase tdb_;
+};
+
+void TestBackgroundReads::supersededReadIsCancelledOnTheServer()
+{
+    QObject owner;
+    auto *reader = new fb::BackgroundReader(&owner);
+    QStringList applied;
+    QStringList failures;
+    const auto apply = [&](const QString &value) { applied << value; };
+    const auto fail = [&](const fb::Error &e) { failures << e.message(); };
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "superseded", 1000); },
+                             apply, fail);
+    const Monitor monitor(tdb_);
+    QTRY_VERIFY2_WITH_TIMEOUT(monitor.attachmentRunning("superseded") != 0, qPrintable(failures.join('|') + applied.join('|')), serverWaitMs);
+
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "newer"); }, apply, fail);
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.statementPresent("superseded"), serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(applied, QStringList{"newer"}, serverWaitMs);
+    QCOMPARE(failures, QStringList{}); // the cancelled read's error is not the owner's either
+    QVERIFY(!reader->isReading(chart));
+}
+
+void TestBackgroundReads::destroyedOwnerGetsNothingAndItsAttachmentGoes()
+{
+    auto applied = std::make_shared<int>(0);
+    auto *owner = new QObject;
+    auto *reader = new fb::BackgroundReader(owner);
+    reader->request<QString>(
+        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "closedview", 1000); },
+        [applied](const QString &) { ++*applied; }, [applied](const fb::Error &) { ++*applied; });
+    const Monitor monitor(tdb_);
+    qlonglong attachment = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((attachment = monitor.attachmentRunning("closedview")) != 0, serverWaitMs);
+
+    delete owner;
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.attachmentPresent(attachment), serverWaitMs);
+    // Anything the read had posted would be in the queue by now.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(*applied, 0);
+}
+
+// The chart's slow read was asked first, the grid's quick one second: the quick one waits.
+void TestBackgroundReads::outcomesArriveInRequestOrder()
+{
+    QObject owner;
+    auto *reader = new fb::BackgroundReader(&owner);
+    QStringList applied;
+    std::atomic<bool> quickDone = false;
+    const auto apply = [&](const QString &value) { applied << value; };
+    const auto fail = [&](const fb::Error &e) { applied << "failed: " + e.message(); };
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "older", 5); }, apply,
+                             fail);
+    reader->request<QString>(
+        paramsOf(tdb_), grid,
+        [&quickDone](fb::ReadContext &c) {
+            const QString tag = readTag(c, "newer");
+            quickDone = true;
+            return tag;
+        },
+        apply, fail);
+    QTRY_VERIFY_WITH_TIMEOUT(quickDone, serverWaitMs);
+    QVERIFY(reader->isReading(chart));
+    QCOMPARE(applied, QStringList{}); // finished, but held back behind the older read
+    QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, serverWaitMs);
+    QVERIFY2(applied[0].endsWith(" older"), qPrintable(applied.join('|')));
+    QCOMPARE(applied[1], QString("newer"));
+}
+
+// Fifty changes within a second: every read but the last is superseded, and the work of
+// only one runs to its end.
+void TestBackgroundReads::aBurstRunsOneRead()
+{
+    QObject owner;
+    auto *reader = new fb::BackgroundReader(&owner);
+    QSignalSpy cancelled(reader, &fb::BackgroundReader::cancelled);
+    auto completed = std::make_shared<std::atomic<int>>(0);
+    QStringList applied;
+    for (int i = 0; i < 50; ++i) {
+        const QString tag = QStringLiteral("burst%1").arg(i);
+        reader->request<QString>(
+            paramsOf(tdb_), chart,
+            [tag, completed](fb::ReadContext &c) {
+                const QString value = readSlow(c, tag, 3);
+                ++*completed;
+                return value;
+            },
+            [&](const QString &value) { applied << value; }, [&](const fb::Error &e) { applied << e.message(); });
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1, serverWaitMs);
+    QVERIFY2(applied[0].endsWith(" burst49"), qPrintable(applied[0]));
+    QCOMPARE(cancelled.size(), 49);
+    QVERIFY(fb::readthreads::cancelAll(serverWaitMs)); // every superseded read has ended
+    QCOMPARE(completed->load(), 1);
+    QCOMPARE(applied.size(), 1);
+}
+
+void TestBackgroundReads::aFailedReadIsReportedAndTheNextWorks()
+{
+    QObject owner;
+    auto *reader = new fb::BackgroundReader(&owner);
+    QStringList applied;
+    QStringList failures;
+    const auto apply = [&](const QString &value) { applied << value; };
+    const auto fail = [&](const fb::Error &e) { failures << e.message(); };
+    fb::ConnectionParams wrong = paramsOf(tdb_);
+    wrong.databaseName += ".absent";
+    reader->request<QString>(wrong, chart, [](fb::ReadContext &c) { return readTag(c, "x"); }, apply, fail);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, serverWaitMs);
+    reader->request<QString>(paramsOf(tdb_), chart,
+                             [](fb::ReadContext &c) -> QString {
+                                 fb::Query q(c.db, c.transaction);
+                                 q.setSql("select no_such_column from rdb$database");
+                                 q.execute();
+                                 return {};
+                             },
+                             apply, fail);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, serverWaitMs);
+    QVERIFY2(failures[1].contains("NO_SUCH_COLUMN"), qPrintable(failures[1]));
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "again"); }, apply, fail);
+    QTRY_COMPARE_WITH_TIMEOUT(applied, QStringList{"again"}, serverWaitMs);
+}
+
+// What the end of the program does: a read running for minutes ends within seconds.
+void TestBackgroundReads::cancelAllEndsRunningReadsQuickly()
+{
+    QObject owner;
+    auto *reader = new fb::BackgroundReader(&owner);
+    int outcomes = 0;
+    reader->request<QString>(
+        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "atquit", 1000); },
+        [&](const QString &) { ++outcomes; }, [&](const fb::Error &) { ++outcomes; });
+    const Monitor monitor(tdb_);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.attachmentRunning("atquit") != 0, serverWaitMs);
+    QVERIFY(fb::readthreads::cancelAll(fb::readthreads::waitAtEndMs));
+    QVERIFY(!monitor.statementPresent("atquit"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(outcomes, 0);
+}
+
+QTEST_GUILESS_MAIN(TestBackgroundReads)
+#include "tst_fb_background_reads.moc"
