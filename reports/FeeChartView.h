@@ -14,8 +14,14 @@ class FeeChartView : public QChartView {
 public:
     explicit FeeChartView(QWidget *parent = nullptr);
 
+    // The month names as the month box shows them, January first; without them the
+    // locale's names are used.
+    void setMonthNames(const QStringList &names) { monthNames_ = names; }
     void showMonths(const QList<MonthlyFee> &months);
     void showFailure(const QString &message);
+    // The read of the months up to this one is under way: no bars, and the title says so.
+    void showLoading(int tahun, int bulan);
+    bool isLoading() const { return loading_; }
 
     const QList<MonthlyFee> &months() const { return months_; }
     // The title as written, before it is escaped for the chart (which renders markup).
@@ -23,7 +29,11 @@ public:
 
 private:
     void rebuild(const QString &title);
+    QString monthName(int bulan) const;
+    QString monthLabel(const MonthlyFee &m) const;
 
+    QStringList monthNames_;
+    bool loading_ = false;
     QList<MonthlyFee> months_;
     QString title_;
 };

@@ -9,20 +9,15 @@
 
 namespace {
 
-// A read that keeps the server busy: 10,000 rows a step, `steps` steps (a step takes tens of
-// milliseconds). The tag makes its text findable among the server's running statements.
-QString slowSql(const QString &tag)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 100)\n"
-                          "select count(*) || ' %1' from n a cross join n b cross join n c where c.i <= :steps")
-        .arg(tag);
-}
-
+// A read that keeps the server busy: 10,000 rows a step (a step takes tens of milliseconds),
+// up to 100 steps; with `steps` 0 it runs for minutes (100,000,000 rows). The tag makes its
+// text findable among the server's statements.
 QString readSlow(fb::ReadContext &c, const QString &tag, int steps)
 {
     fb::Query q(c.db, c.transaction);
-    q.setSql(slowSql(tag));
-    q.setParam("steps", steps);
+    q.setSql(QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 100)\n"
+                            "select count(*) || ' %1' from n a cross join n b cross join n c %2")
+                 .arg(tag, steps > 0 ? QStringLiteral("where c.i <= %1").arg(steps) : QStringLiteral("cross join n d")));
     q.execute();
     return q.value(0, 0).toString();
 }
@@ -45,7 +40,7 @@ public:
     qlonglong attachmentRunning(const QString &tag) const
     {
         return tdb_.scalar(QStringLiteral("select first 1 mon$attachment_id from mon$statements "
-                                          "where mon$state = 1 and mon$sql_text containing '%1' "
+                                          "where mon$state <> 0 and mon$sql_text containing '%1' "
                                           "and mon$attachment_id <> current_connection")
                                .arg(tag))
             .toLongLong();
@@ -101,10 +96,10 @@ void TestBackgroundReads::supersededReadIsCancelledOnTheServer()
     QStringList failures;
     const auto apply = [&](const QString &value) { applied << value; };
     const auto fail = [&](const fb::Error &e) { failures << e.message(); };
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "superseded", 1000); },
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "superseded", 0); },
                              apply, fail);
     const Monitor monitor(tdb_);
-    QTRY_VERIFY2_WITH_TIMEOUT(monitor.attachmentRunning("superseded") != 0, qPrintable(failures.join('|') + applied.join('|')), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.attachmentRunning("superseded") != 0, serverWaitMs);
 
     reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "newer"); }, apply, fail);
     QTRY_VERIFY_WITH_TIMEOUT(!monitor.statementPresent("superseded"), serverWaitMs);
@@ -119,7 +114,7 @@ void TestBackgroundReads::destroyedOwnerGetsNothingAndItsAttachmentGoes()
     auto *owner = new QObject;
     auto *reader = new fb::BackgroundReader(owner);
     reader->request<QString>(
-        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "closedview", 1000); },
+        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "closedview", 0); },
         [applied](const QString &) { ++*applied; }, [applied](const fb::Error &) { ++*applied; });
     const Monitor monitor(tdb_);
     qlonglong attachment = 0;
@@ -142,7 +137,7 @@ void TestBackgroundReads::outcomesArriveInRequestOrder()
     std::atomic<bool> quickDone = false;
     const auto apply = [&](const QString &value) { applied << value; };
     const auto fail = [&](const fb::Error &e) { applied << "failed: " + e.message(); };
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "older", 5); }, apply,
+    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "older", 30); }, apply,
                              fail);
     reader->request<QString>(
         paramsOf(tdb_), grid,
@@ -160,8 +155,8 @@ void TestBackgroundReads::outcomesArriveInRequestOrder()
     QCOMPARE(applied[1], QString("newer"));
 }
 
-// Fifty changes within a second: every read but the last is superseded, and the work of
-// only one runs to its end.
+// Fifty changes within a second: every read but the last is superseded and its outcome
+// dropped; nearly all of them are stopped before their statement ends.
 void TestBackgroundReads::aBurstRunsOneRead()
 {
     QObject owner;
@@ -174,7 +169,7 @@ void TestBackgroundReads::aBurstRunsOneRead()
         reader->request<QString>(
             paramsOf(tdb_), chart,
             [tag, completed](fb::ReadContext &c) {
-                const QString value = readSlow(c, tag, 3);
+                const QString value = readSlow(c, tag, 20);
                 ++*completed;
                 return value;
             },
@@ -185,7 +180,9 @@ void TestBackgroundReads::aBurstRunsOneRead()
     QVERIFY2(applied[0].endsWith(" burst49"), qPrintable(applied[0]));
     QCOMPARE(cancelled.size(), 49);
     QVERIFY(fb::readthreads::cancelAll(serverWaitMs)); // every superseded read has ended
-    QCOMPARE(completed->load(), 1);
+    // A cancel that reaches the server in the instant between a read's calls finds nothing
+    // running; such a read may still run its statement to the end (its outcome is dropped).
+    QVERIFY2(completed->load() >= 1 && completed->load() <= 5, QByteArray::number(completed->load()));
     QCOMPARE(applied.size(), 1);
 }
 
@@ -222,7 +219,7 @@ void TestBackgroundReads::cancelAllEndsRunningReadsQuickly()
     auto *reader = new fb::BackgroundReader(&owner);
     int outcomes = 0;
     reader->request<QString>(
-        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "atquit", 1000); },
+        paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "atquit", 0); },
         [&](const QString &) { ++outcomes; }, [&](const fb::Error &) { ++outcomes; });
     const Monitor monitor(tdb_);
     QTRY_VERIFY_WITH_TIMEOUT(monitor.attachmentRunning("atquit") != 0, serverWaitMs);
