@@ -86,6 +86,10 @@ void FeeChartView::rebuild(const QString &title)
         chart->addSeries(series);
         auto *months = new QBarCategoryAxis;
         months->append(labels);
+        // A smaller face, so that more of the long names fit whole under their bars.
+        QFont labelFont = months->labelsFont();
+        labelFont.setPixelSize(10);
+        months->setLabelsFont(labelFont);
         chart->addAxis(months, Qt::AlignBottom);
         series->attachAxis(months);
         auto *values = new QValueAxis;
