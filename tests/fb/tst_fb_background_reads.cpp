@@ -67,6 +67,21 @@ fb::ConnectionParams paramsOf(const TestDatabase &tdb)
     return {tdb.connectionString(), TestDatabase::user(), TestDatabase::password(), {}};
 }
 
+// An owner with its reader, recording what reaches it.
+struct RecordingOwner {
+    QObject object;
+    fb::BackgroundReader *reader = new fb::BackgroundReader(&object);
+    QStringList applied;
+    QStringList failures;
+
+    template <class Work> void read(const fb::ConnectionParams &params, int channel, Work work)
+    {
+        reader->request<QString>(
+            params, channel, work, [this](const QString &value) { applied << value; },
+            [this](const fb::Error &e) { failures << e.message(); });
+    }
+};
+
 constexpr int chart = 1;
 constexpr int grid = 2;
 constexpr int serverWaitMs = 30000;
@@ -90,22 +105,16 @@ private:
 
 void TestBackgroundReads::supersededReadIsCancelledOnTheServer()
 {
-    QObject owner;
-    auto *reader = new fb::BackgroundReader(&owner);
-    QStringList applied;
-    QStringList failures;
-    const auto apply = [&](const QString &value) { applied << value; };
-    const auto fail = [&](const fb::Error &e) { failures << e.message(); };
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "superseded", 0); },
-                             apply, fail);
+    RecordingOwner owner;
+    owner.read(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "superseded", 0); });
     const Monitor monitor(tdb_);
     QTRY_VERIFY_WITH_TIMEOUT(monitor.attachmentRunning("superseded") != 0, serverWaitMs);
 
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "newer"); }, apply, fail);
+    owner.read(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "newer"); });
     QTRY_VERIFY_WITH_TIMEOUT(!monitor.statementPresent("superseded"), serverWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(applied, QStringList{"newer"}, serverWaitMs);
-    QCOMPARE(failures, QStringList{}); // the cancelled read's error is not the owner's either
-    QVERIFY(!reader->isReading(chart));
+    QTRY_COMPARE_WITH_TIMEOUT(owner.applied, QStringList{"newer"}, serverWaitMs);
+    QCOMPARE(owner.failures, QStringList{}); // the cancelled read's error is not the owner's either
+    QVERIFY(!owner.reader->isReading(chart));
 }
 
 void TestBackgroundReads::destroyedOwnerGetsNothingAndItsAttachmentGoes()
@@ -188,28 +197,21 @@ void TestBackgroundReads::aBurstRunsOneRead()
 
 void TestBackgroundReads::aFailedReadIsReportedAndTheNextWorks()
 {
-    QObject owner;
-    auto *reader = new fb::BackgroundReader(&owner);
-    QStringList applied;
-    QStringList failures;
-    const auto apply = [&](const QString &value) { applied << value; };
-    const auto fail = [&](const fb::Error &e) { failures << e.message(); };
+    RecordingOwner owner;
     fb::ConnectionParams wrong = paramsOf(tdb_);
     wrong.databaseName += ".absent";
-    reader->request<QString>(wrong, chart, [](fb::ReadContext &c) { return readTag(c, "x"); }, apply, fail);
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, serverWaitMs);
-    reader->request<QString>(paramsOf(tdb_), chart,
-                             [](fb::ReadContext &c) -> QString {
-                                 fb::Query q(c.db, c.transaction);
-                                 q.setSql("select no_such_column from rdb$database");
-                                 q.execute();
-                                 return {};
-                             },
-                             apply, fail);
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, serverWaitMs);
-    QVERIFY2(failures[1].contains("NO_SUCH_COLUMN"), qPrintable(failures[1]));
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "again"); }, apply, fail);
-    QTRY_COMPARE_WITH_TIMEOUT(applied, QStringList{"again"}, serverWaitMs);
+    owner.read(wrong, chart, [](fb::ReadContext &c) { return readTag(c, "x"); });
+    QTRY_COMPARE_WITH_TIMEOUT(owner.failures.size(), 1, serverWaitMs);
+    owner.read(paramsOf(tdb_), chart, [](fb::ReadContext &c) -> QString {
+        fb::Query q(c.db, c.transaction);
+        q.setSql("select no_such_column from rdb$database");
+        q.execute();
+        return {};
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(owner.failures.size(), 2, serverWaitMs);
+    QVERIFY2(owner.failures[1].contains("NO_SUCH_COLUMN"), qPrintable(owner.failures[1]));
+    owner.read(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "again"); });
+    QTRY_COMPARE_WITH_TIMEOUT(owner.applied, QStringList{"again"}, serverWaitMs);
 }
 
 // What the end of the program does: a read running for minutes ends within seconds.
