@@ -10,15 +10,11 @@
 #include <QValueAxis>
 #include <algorithm>
 
-namespace {
-
-// "11/26": short, so that twelve labels fit under the chart of a maximized window.
-QString monthLabel(const MonthlyFee &m)
+// The name above the year: twelve of them fit side by side under the grid.
+QString FeeChartView::monthLabel(const MonthlyFee &m) const
 {
-    return QStringLiteral("%1/%2").arg(m.bulan, 2, 10, QLatin1Char('0')).arg(m.tahun % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1<br>%2").arg(display::monthName(m.bulan).toHtmlEscaped()).arg(m.tahun);
 }
-
-} // namespace
 
 FeeChartView::FeeChartView(QWidget *parent)
     : QChartView(parent)
@@ -31,6 +27,7 @@ FeeChartView::FeeChartView(QWidget *parent)
 
 void FeeChartView::showMonths(const QList<MonthlyFee> &months)
 {
+    loading_ = false;
     months_ = months;
     if (months.isEmpty()) {
         rebuild(QStringLiteral("Fee per bulan: pilih bulan yang ada"));
@@ -41,8 +38,16 @@ void FeeChartView::showMonths(const QList<MonthlyFee> &months)
                 .arg(months.last().tahun));
 }
 
+void FeeChartView::showLoading(int tahun, int bulan)
+{
+    loading_ = true;
+    months_.clear();
+    rebuild(QStringLiteral("Memuat fee per bulan s.d. %1 %2").arg(display::monthName(bulan)).arg(tahun));
+}
+
 void FeeChartView::showFailure(const QString &message)
 {
+    loading_ = false;
     months_.clear();
     rebuild(QStringLiteral("Grafik fee tidak dapat dibaca: %1").arg(message));
 }
@@ -55,6 +60,7 @@ void FeeChartView::rebuild(const QString &title)
     title_ = title;
     chart->setTitle(title.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setLocalizeNumbers(true); // amounts with the locale's thousands separators
     chart->legend()->setAlignment(Qt::AlignBottom);
     if (!months_.isEmpty()) {
         auto *current = new QBarSet(QStringLiteral("Bulan itu"));
@@ -75,11 +81,16 @@ void FeeChartView::rebuild(const QString &title)
         chart->addSeries(series);
         auto *months = new QBarCategoryAxis;
         months->append(labels);
+        // A smaller face, so that more of the long names fit whole under their bars.
+        QFont labelFont = months->labelsFont();
+        labelFont.setPixelSize(10);
+        months->setLabelsFont(labelFont);
         chart->addAxis(months, Qt::AlignBottom);
         series->attachAxis(months);
         auto *values = new QValueAxis;
         values->setRange(0, highest > 0 ? highest * 1.1 : 10);
         values->setLabelFormat(QStringLiteral("%.0f"));
+        values->setTickCount(5);
         chart->addAxis(values, Qt::AlignLeft);
         series->attachAxis(values);
     }

@@ -16,6 +16,9 @@ public:
 
     void showMonths(const QList<MonthlyFee> &months);
     void showFailure(const QString &message);
+    // The read of the months up to this one is under way: no bars, and the title says so.
+    void showLoading(int tahun, int bulan);
+    bool isLoading() const { return loading_; }
 
     const QList<MonthlyFee> &months() const { return months_; }
     // The title as written, before it is escaped for the chart (which renders markup).
@@ -23,7 +26,9 @@ public:
 
 private:
     void rebuild(const QString &title);
+    QString monthLabel(const MonthlyFee &m) const;
 
+    bool loading_ = false;
     QList<MonthlyFee> months_;
     QString title_;
 };

@@ -45,3 +45,45 @@ QList<MonthlyFee> monthlyFeeSums(fb::Database &db, fb::Transaction &readTransact
         months << MonthlyFee{index / 12, index % 12 + 1, sums.value(index), sums.value(index - 12)};
     return months;
 }
+
+namespace monthlyfeecache {
+
+namespace {
+QHash<QString, QHash<int, double>> &kept()
+{
+    static QHash<QString, QHash<int, double>> sums; // database -> month index -> fee sum
+    return sums;
+}
+} // namespace
+
+QList<MonthlyFee> months(const QString &database, int tahun, int bulan)
+{
+    if (bulan < 1 || bulan > 12)
+        return {};
+    const QHash<int, double> &sums = kept()[database];
+    const MonthlyFeeRange range = monthlyFeeRange(tahun, bulan);
+    for (int index = range.firstMonthIndex; index <= range.lastMonthIndex; ++index)
+        if (!sums.contains(index))
+            return {};
+    QList<MonthlyFee> out;
+    for (int index = range.lastMonthIndex - MonthsShown + 1; index <= range.lastMonthIndex; ++index)
+        out << MonthlyFee{index / 12, index % 12 + 1, sums.value(index), sums.value(index - 12)};
+    return out;
+}
+
+void keep(const QString &database, const QList<MonthlyFee> &months, const QDate &today)
+{
+    const int current = monthIndex(today.year(), today.month());
+    QHash<int, double> &sums = kept()[database];
+    for (const MonthlyFee &m : months) {
+        const int index = monthIndex(m.tahun, m.bulan);
+        if (index < current)
+            sums.insert(index, m.fee);
+        if (index - 12 < current)
+            sums.insert(index - 12, m.feeYearBefore);
+    }
+}
+
+void forget(const QString &database) { kept().remove(database); }
+
+} // namespace monthlyfeecache

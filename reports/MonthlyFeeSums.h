@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QDate>
 #include <QString>
 
 namespace fb {
@@ -31,3 +32,15 @@ struct MonthlyFeeRange {
     int lastMonthIndex;
 };
 MonthlyFeeRange monthlyFeeRange(int tahun, int bulan);
+
+// The sums of months that have ended, kept for the rest of the session once read: sales of
+// a past month no longer change, so a change of year or month that asks for them again
+// needs no read. The current month and later ones are never kept. Per database.
+namespace monthlyfeecache {
+// The chart's months for the chosen one when every sum they need is kept; empty otherwise.
+QList<MonthlyFee> months(const QString &database, int tahun, int bulan);
+// Keeps the sums of the months before `today`'s among those just read.
+void keep(const QString &database, const QList<MonthlyFee> &months, const QDate &today);
+// What a refresh does before it reads again.
+void forget(const QString &database);
+} // namespace monthlyfeecache

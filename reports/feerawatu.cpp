@@ -11,6 +11,7 @@
 #include "zqu111.h"
 
 #include "display/MonthNames.h"
+#include "fb/BackgroundReader.h"
 #include "fb/DataSet.h"
 #include "fb/Database.h"
 #include "fb/Query.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +37,7 @@ constexpr int titleHeight = 70;
 constexpr int buttonColumnWidth = 70;
 constexpr int periodStripHeight = 86;
 constexpr int glyphSize = 64;
+constexpr int chartRead = 1;
 
 QToolButton *glyphButton(QWidget *parent, const char *name, const char *icon, const char *hint)
 {
@@ -65,6 +68,7 @@ TForm1_feeRawat::TForm1_feeRawat(QWidget *parent)
 {
     setObjectName("Form1_feeRawat");
     buildLayout();
+    chartReader_ = new fb::BackgroundReader(this);
     ctcp = new messaging::TcpMessagingClient(this);
     ctcp->setObjectName("ctcp");
     ctcp->setHost(QStringLiteral("127.0.0.1"));
@@ -191,13 +195,17 @@ QWidget *TForm1_feeRawat::buildMainArea()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(strip);
-    // The chart beside the grid: the grid keeps its whole height for the days of the month.
-    chartFee = new FeeChartView(area);
-    auto *dataRow = new QHBoxLayout;
-    dataRow->setSpacing(3);
-    dataRow->addWidget(grid1, 1);
-    dataRow->addWidget(chartFee, 1);
-    layout->addLayout(dataRow, 1);
+    // The chart below the grid: the grid keeps the whole width for its columns, and the
+    // user moves the divide (kept in the session store).
+    splitData = new QSplitter(Qt::Vertical, area);
+    splitData->setObjectName("splitData");
+    splitData->setChildrenCollapsible(false);
+    chartFee = new FeeChartView(splitData);
+    splitData->addWidget(grid1);
+    splitData->addWidget(chartFee);
+    splitData->setStretchFactor(0, 3);
+    splitData->setStretchFactor(1, 2);
+    layout->addWidget(splitData, 1);
     return area;
 }
 
@@ -219,6 +227,9 @@ void TForm1_feeRawat::keepGridLayout()
     JvFormStorage1->addProperty(
         "grid1.Columns", [this] { return gridlayout::columnLayout(*grid1->horizontalHeader()); },
         [this](const QString &value) { gridlayout::applyColumnLayout(*grid1->horizontalHeader(), value); });
+    JvFormStorage1->addProperty(
+        "splitData.State", [this] { return QString::fromLatin1(splitData->saveState().toBase64()); },
+        [this](const QString &value) { splitData->restoreState(QByteArray::fromBase64(value.toLatin1())); });
 }
 
 int TForm1_feeRawat::selectedMonth() const
@@ -270,16 +281,28 @@ void TForm1_feeRawat::openPeriodData()
 
 void TForm1_feeRawat::refreshChart()
 {
-    try {
-        chartFee->showMonths(
-            monthlyFeeSums(Form1_frx->db1, Form1_frx->transaksi1, JvSpinEdit1->value(), selectedMonth()));
-    } catch (const std::exception &e) {
-        chartFee->showFailure(guard::messageOf(e));
+    const int tahun = JvSpinEdit1->value();
+    const int bulan = selectedMonth();
+    const QString database = Form1_frx->db1.params().databaseName;
+    const QList<MonthlyFee> kept = monthlyfeecache::months(database, tahun, bulan);
+    if (!kept.isEmpty() || bulan < 1 || bulan > 12) {
+        chartReader_->cancel(chartRead);
+        chartFee->showMonths(kept);
+        return;
     }
+    chartFee->showLoading(tahun, bulan);
+    chartReader_->request<QList<MonthlyFee>>(
+        Form1_frx->db1.params(), chartRead,
+        [tahun, bulan](fb::ReadContext &c) { return monthlyFeeSums(c.db, c.transaction, tahun, bulan); },
+        [this, database](const QList<MonthlyFee> &months) {
+            monthlyfeecache::keep(database, months, QDate::currentDate());
+            chartFee->showMonths(months);
+        },
+        [this](const fb::Error &e) { chartFee->showFailure(guard::messageOf(e)); });
 }
 
-// The chart reads after the grid's reload, on the fresh connection that reload opens; a
-// failed reload still redraws the chart, so it never shows another period than the boxes.
+// The chart follows the grid's reload, after it and off the window's thread; a failed
+// reload still redraws the chart, so it never shows another period than the boxes.
 void TForm1_feeRawat::bukaData()
 {
     try {
@@ -338,7 +361,9 @@ void TForm1_feeRawat::btn_cetakClick()
         Form1_frx->showFeeReport(window());
     });
     // The grid shows freshly read data after every print, also after a failed one, and
-    // the view is ready for changes from here on even if this reload fails too.
+    // the view is ready for changes from here on even if this reload fails too. The chart
+    // reads its months again too, past ones included.
+    monthlyfeecache::forget(Form1_frx->db1.params().databaseName);
     guard::guarded([this] { bukaData(); });
     siap = true;
 }

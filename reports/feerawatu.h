@@ -9,8 +9,13 @@ class FeeGridModel;
 class FormStorage;
 class QComboBox;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class QToolButton;
+
+namespace fb {
+class BackgroundReader;
+}
 
 namespace messaging {
 class TcpMessagingClient;
@@ -38,6 +43,7 @@ public:
     QSpinBox *JvSpinEdit1 = nullptr;   // year
     QComboBox *JvComboBox1 = nullptr;  // month name
     QTableView *grid1 = nullptr;
+    QSplitter *splitData = nullptr;   // the grid above, the chart below
     FeeChartView *chartFee = nullptr; // the monthly sums of the year up to the chosen month
     QToolButton *btn_cetak = nullptr;
     QToolButton *btn_close = nullptr;
@@ -64,13 +70,15 @@ private:
     void isiPeriode();
     void bukaData();
     void openPeriodData(); // the reload without setting siap
-    // Reads the chart's monthly sums for the year and month boxes; a failure is said in
-    // the chart itself, never as a box on every keystroke.
+    // Shows the chart's monthly sums for the year and month boxes: from what the session
+    // keeps, or read off the window's thread while the chart says it loads. A failure is
+    // said in the chart itself, never as a box on every keystroke.
     void refreshChart();
     void reportHeadingError();
     // Why the typed month cannot be printed: it names no month of the list.
     QString unknownMonthReason() const;
 
     FeeGridModel *gridModel_ = nullptr;
+    fb::BackgroundReader *chartReader_ = nullptr;
     QString reportedHeadingError_;
 };

@@ -5,6 +5,8 @@
 #include "Database.h"
 #include "Registry.h"
 
+#include <functional>
+
 namespace fb {
 
 struct Database::Impl {
@@ -24,6 +26,16 @@ struct Database::Impl {
     void connectionLost();
     void attach(const ConnectionParams &params);
     void adopt(Firebird::IAttachment *made);
+
+    // Set by a read off the window's thread: throws when that read was cancelled. A cancel
+    // sent to the server while no call of this attachment runs there finds nothing to stop,
+    // so statements also ask before they execute and between fetched batches.
+    std::function<void()> stopIfCancelled;
+    void checkStillWanted()
+    {
+        if (stopIfCancelled)
+            stopIfCancelled();
+    }
 
     // An attachment being made ahead of the open that will need it.
     std::shared_ptr<AttachmentMadeAhead> ahead;

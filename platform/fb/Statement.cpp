@@ -151,6 +151,7 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
     db.check(status);
     result.hasOutput = !result.rows.layout.columns.isEmpty();
 
+    db.checkStillWanted();
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
         Ref<Firebird::IResultSet> cursor(
             handle_->openCursor(status.get(), tra, input.metadata(), input.buffer(), outMeta.get(), 0));
@@ -164,6 +165,8 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
                 messages.unallocate(length);
                 break;
             }
+            if (result.rows.rows.size() % 1000 == 999)
+                db.checkStillWanted();
             if (result.rows.layout.hasBlobs)
                 result.rows.rows.push_back(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
             else

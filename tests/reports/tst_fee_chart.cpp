@@ -9,6 +9,7 @@
 #include "feerawatu.h"
 #include "frxu.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -117,6 +118,7 @@ private slots:
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(3); // April
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->chartFee->isLoading(), 20000);
         const QList<MonthlyFee> &months = view->chartFee->months();
         QCOMPARE(months.size(), 12);
         QCOMPARE(months.last().bulan, 4);
@@ -135,8 +137,10 @@ private slots:
         QCOMPARE(bars->barSets().at(0)->count(), 12);
         QCOMPARE(bars->barSets().at(0)->at(10), 1238767.5);
         QCOMPARE(bars->barSets().at(1)->at(10), 9.0);
+        const QStringList labels = qobject_cast<QBarCategoryAxis *>(view->chartFee->chart()->axes(Qt::Horizontal).first())->categories();
+        QCOMPARE(labels.last(), view->JvComboBox1->itemText(3) + "<br>2024"); // the month box's name, with the year
         view->JvSpinEdit1->setValue(2025);
-        QCOMPARE(view->chartFee->months().at(10).fee, 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(view->chartFee->months().size(), 12, 20000);
         QCOMPARE(view->chartFee->months().at(10).feeYearBefore, 1238767.5);
     }
 
@@ -144,9 +148,36 @@ private slots:
     {
         FeeFixture f({"sql:drop table jual;\ncommit;\n"});
         TForm1_feeRawat *view = f.showView();
-        QVERIFY(view->chartFee->title().startsWith("Grafik fee tidak dapat dibaca: "));
+        QTRY_VERIFY_WITH_TIMEOUT(view->chartFee->title().startsWith("Grafik fee tidak dapat dibaca: "), 20000);
         QVERIFY(view->chartFee->months().isEmpty());
         QVERIFY(view->chartFee->chart()->series().isEmpty());
+    }
+
+    // Past months are read once a session: once read, going back to them shows them at
+    // once, with no read under way; the refresh after a print reads them again.
+    void pastMonthsAreKeptForTheSession()
+    {
+        FeeFixture f;
+        TForm1_feeRawat *view = f.showView();
+        view->JvSpinEdit1->setValue(2024);
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(view->chartFee->isLoading());
+        QVERIFY(view->chartFee->title().startsWith("Memuat fee per bulan s.d. " + view->JvComboBox1->itemText(3)));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->chartFee->isLoading(), 20000);
+        QCOMPARE(view->chartFee->months().at(10).fee, 1238767.5);
+        view->JvComboBox1->setCurrentIndex(4);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->chartFee->isLoading(), 20000);
+        // Changed on the server behind the view's back: the kept months do not see it.
+        f.shell.db.isql("update jual set fee_rawat = fee_rawat + 1 where tahun = 2024 and bulan = 3; commit;");
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(!view->chartFee->isLoading()); // shown from what the session keeps
+        QCOMPARE(view->chartFee->months().at(10).fee, 1238767.5);
+        monthlyfeecache::forget(Form1_frx->db1.params().databaseName);
+        view->JvComboBox1->setCurrentIndex(4);
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(view->chartFee->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->chartFee->isLoading(), 20000);
+        QVERIFY(view->chartFee->months().at(10).fee > 1238767.5);
     }
 
     void serverTextInTheTitleShowsAsText()

@@ -1,0 +1,143 @@
+#include "ReadJob.h"
+
+#include "Attach.h"
+#include "Client.h"
+#include "DatabaseImpl.h"
+#include "Transaction.h"
+
+namespace fb {
+
+namespace {
+
+// A worker never shows a login box: a read whose credentials are refused fails as such.
+class NeverAsk : public LoginPrompt {
+public:
+    bool askLogin(ConnectionParams &) override { return false; }
+};
+
+TransactionParams readOnly()
+{
+    TransactionParams params;
+    params.access = TransactionParams::Access::Read;
+    params.isolation = TransactionParams::Isolation::ReadCommitted;
+    params.recVersion = true;
+    params.nowait = true;
+    return params;
+}
+
+} // namespace
+
+ReadJob::ReadJob(const ConnectionParams &params, ReadWork work) : params_(params), work_(std::move(work)) {}
+
+void ReadJob::setOnFinished(std::function<void()> onFinished)
+{
+    std::lock_guard lock(mutex_);
+    onFinished_ = std::move(onFinished);
+}
+
+bool ReadJob::cancelled() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+void ReadJob::cancel()
+{
+    Firebird::IAttachment *attachment = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        onFinished_ = nullptr;
+        attachment = running_;
+        if (attachment)
+            attachment->addRef();
+    }
+    if (!attachment)
+        return;
+    // Raises "operation cancelled" in the statement the worker waits on; on an attachment
+    // that is idle or detached meanwhile it fails harmlessly.
+    client::Status status;
+    attachment->cancelOperation(status.get(), fb_cancel_raise);
+    attachment->release();
+}
+
+void ReadJob::run()
+{
+    if (cancelled())
+        return;
+    Firebird::IAttachment *attachment = nullptr;
+    try {
+        attachment = attachDatabase(params_);
+    } catch (const Error &e) {
+        error_ = e;
+        finish();
+        return;
+    }
+    if (!publish(attachment)) {
+        detachDatabase(attachment);
+        return;
+    }
+    readOn(attachment);
+    unpublish();
+    finish();
+}
+
+// The connection made here owns the attachment from now on: closing it rolls back the
+// read transaction and detaches, also when the read failed.
+void ReadJob::readOn(Firebird::IAttachment *attachment)
+{
+    NeverAsk neverAsk;
+    Database db;
+    db.setDatabaseName(params_.databaseName);
+    db.setUserName(params_.userName);
+    db.setPassword(params_.password);
+    db.setRole(params_.role);
+    db.setLoginPrompt(&neverAsk);
+    db.setConnectOnUse(false); // a lost connection is the read's failure, not a new attach
+    db.impl().adopt(attachment);
+    db.impl().stopIfCancelled = [this] {
+        if (cancelled())
+            throw Error(Error::Kind::General, QStringLiteral("Pembacaan dibatalkan."));
+    };
+    try {
+        Transaction transaction(db, readOnly());
+        ReadContext context{db, transaction};
+        result_ = work_(context);
+    } catch (const Error &e) {
+        error_ = e;
+    } catch (const std::exception &e) {
+        error_ = Error(Error::Kind::General, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        error_ = Error(Error::Kind::General, QStringLiteral("Pembacaan data gagal."));
+    }
+    try {
+        db.close();
+    } catch (...) {
+        // a connection lost meanwhile is detached already
+    }
+}
+
+bool ReadJob::publish(Firebird::IAttachment *attachment)
+{
+    std::lock_guard lock(mutex_);
+    if (cancelled_)
+        return false;
+    attachment->addRef();
+    running_ = attachment;
+    return true;
+}
+
+void ReadJob::unpublish()
+{
+    std::lock_guard lock(mutex_);
+    client::releaseRef(running_);
+}
+
+void ReadJob::finish()
+{
+    std::lock_guard lock(mutex_);
+    if (!cancelled_ && onFinished_)
+        onFinished_();
+}
+
+} // namespace fb

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Database.h"
+#include "Error.h"
+
+#include <any>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace Firebird { class IAttachment; }
+
+namespace fb {
+
+class Transaction;
+
+// What a read off the window's thread works with: a connection of its own, attached for
+// this read alone on the worker thread, and a read-only transaction on it.
+struct ReadContext {
+    Database &db;
+    Transaction &transaction;
+};
+
+// The work of one read. It runs on a worker thread and must touch nothing of the window's
+// thread; what it returns is handed to the window's thread as it is.
+using ReadWork = std::function<std::any(ReadContext &)>;
+
+// One read on its own attachment. The worker thread runs it; any thread may cancel it. A
+// cancel while the statement runs is sent to the server on the read's attachment (the
+// client library is thread-safe per attachment), so the server stops working for nobody;
+// a cancel before the attach or before the statement leaves the read undone.
+class ReadJob {
+public:
+    ReadJob(const ConnectionParams &params, ReadWork work);
+
+    // Worker thread: attaches, reads, rolls back and detaches. Never throws.
+    void run();
+    // Any thread. After it, nothing this job finishes is handed on.
+    void cancel();
+    bool cancelled() const;
+
+    // Called once on the worker thread when run() has ended with a result or an error, and
+    // not at all after cancel(); it runs under the job's lock, so cancel() returning means
+    // it either ran to its end or never will.
+    void setOnFinished(std::function<void()> onFinished);
+
+    // Read these only once the job has finished (after the onFinished call).
+    const std::any &result() const { return result_; }
+    const std::optional<Error> &error() const { return error_; }
+
+private:
+    void readOn(Firebird::IAttachment *attachment);
+    bool publish(Firebird::IAttachment *attachment);
+    void unpublish();
+    void finish();
+
+    const ConnectionParams params_;
+    const ReadWork work_;
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    // The attachment a cancel goes to while the read runs; the job holds a reference of its
+    // own on it, so a cancel never meets a released interface.
+    Firebird::IAttachment *running_ = nullptr;
+    std::function<void()> onFinished_;
+    std::any result_;
+    std::optional<Error> error_;
+};
+
+} // namespace fb
