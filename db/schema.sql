@@ -220,12 +220,12 @@ declare aksi varchar(10);
 begin
   if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.kode, old.kode);
-  aksi = iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS'));
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
   execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
   execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
   /* a password is recorded as changed, never its value */
   if (old.passwd is distinct from new.passwd) then
-    execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, iif(deleting, 'dihapus', 'diubah'));
+    execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, trim(iif(deleting, 'dihapus', 'diubah')));
   execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
   execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
   execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
@@ -249,7 +249,7 @@ declare aksi varchar(10);
 begin
   if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.nama, old.nama);
-  aksi = iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS'));
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
   execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
   execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
   execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
@@ -263,7 +263,7 @@ declare aksi varchar(10);
 begin
   if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.id_poli, old.id_poli);
-  aksi = iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS'));
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
   execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
   execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
 end^
@@ -276,7 +276,7 @@ declare aksi varchar(10);
 begin
   if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.id_puskesmas, old.id_puskesmas);
-  aksi = iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS'));
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
   execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
   execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
   execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
