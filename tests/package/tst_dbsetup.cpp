@@ -45,7 +45,7 @@ QString objectsOutsideTrail(const TestDatabase &db)
         "select cast(list(x, ' ') as varchar(16000)) from (select trim(rdb$relation_name) || ':' || rdb$format as x from rdb$relations "
         "where coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name <> 'JEJAK_PERUBAHAN' union all "
         "select trim(rdb$trigger_name) || ':' || hash(rdb$trigger_source) from rdb$triggers "
-        "where coalesce(rdb$system_flag, 0) = 0 and rdb$trigger_name not like '%_JEJAK' union all "
+        "where coalesce(rdb$system_flag, 0) = 0 and trim(rdb$trigger_name) not like '%_JEJAK' union all "
         "select trim(rdb$procedure_name) || ':' || hash(rdb$procedure_source) from rdb$procedures "
         "where rdb$procedure_name <> 'JEJAK_KOLOM' order by 1)");
 }
@@ -380,7 +380,7 @@ void TestDbSetup::upgradeAddsTheTrailOnceAndTouchesNothingElse()
     // What it added records a change made with the module's session context.
     db.isql("select rdb$set_context('USER_SESSION', 'TARVEN_PEMAKAI', 'admin') from rdb$database;\n"
             "insert into m_poli (id_poli, poli) values (3, 'Gigi');\ncommit;\n");
-    QCOMPARE(db.scalar("select list(kolom || '=' || nilai_baru) from jejak_perubahan"),
+    QCOMPARE(db.scalar("select cast(list(kolom || '=' || nilai_baru) as varchar(200)) from jejak_perubahan"),
              QString("ID_POLI=3,POLI=Gigi"));
 }
 
@@ -390,7 +390,7 @@ void TestDbSetup::upgradeRefusesTrailOfAnotherShape()
     breakDatabase(db, QString(TrailDropped) +
                           "^ create table jejak_perubahan (id integer not null, waktu timestamp not null, "
                           "pemakai varchar(20), catatan blob)");
-    const QString triggers = "select count(*) from rdb$triggers where rdb$trigger_name like '%_JEJAK'";
+    const QString triggers = "select count(*) from rdb$triggers where trim(rdb$trigger_name) like '%_JEJAK'";
     const ToolResult result = tool().run("upgrade", db.path());
     QCOMPARE(result.exitCode, ExitOtherShape);
     QVERIFY2(result.err.contains("berbentuk lain") && result.err.contains("tidak ada yang diubah"), qPrintable(result.err));
