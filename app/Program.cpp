@@ -8,6 +8,7 @@
 #include "feerawatu.h"
 #include "frxu.h"
 #include "Instances.h"
+#include "jejakperubahanu.h"
 #include "kunciu.h"
 #include "masterPoliu.h"
 #include "masterpuskesmasu.h"
@@ -57,6 +58,7 @@ void Program::registerViews()
     Form1_zq->setViewFactory(4, [](QWidget *owner) { return new TForm1_dokter(owner); });
     Form1_zq->setViewFactory(5, [](QWidget *owner) { return new TForm1_masterPoli(owner); });
     Form1_zq->setViewFactory(RiwayatSesiCommand, [](QWidget *owner) { return new TForm1_riwayatSesi(owner); });
+    Form1_zq->setViewFactory(JejakPerubahanCommand, [](QWidget *owner) { return new TForm1_jejakPerubahan(owner); });
 }
 
 int Program::run(instance::SingleInstance &singleInstance, guard::SignalRoute &signalRoute)

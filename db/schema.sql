@@ -164,6 +164,130 @@ begin
   suspend;
 end^
 
+
+/* ---- change trail: who changed which record or right, when, from which workstation ------
+   One row per changed column, written by the triggers below in the transaction of the change
+   itself, so a change and its entries are committed or rolled back together. The module puts
+   the signed-in user and the workstation's host name into the USER_SESSION context of each of
+   its attachments (TARVEN_PEMAKAI, TARVEN_WORKSTATION); an attachment without them (another
+   program of the suite, an administrator's isql) writes these tables as before, unrecorded.
+   Each part starts with a "trail-part" line naming its object: tarven-dbsetup upgrade adds
+   exactly the parts an older database lacks. */
+
+/* trail-part table JEJAK_PERUBAHAN */
+create table jejak_perubahan (
+  id           bigint not null primary key,
+  waktu        timestamp not null,
+  pemakai      varchar(40),
+  workstation  varchar(255),
+  tabel        varchar(31) not null,
+  kunci        varchar(60) not null,
+  aksi         varchar(10) not null,
+  kolom        varchar(31) not null,
+  nilai_lama   varchar(100),
+  nilai_baru   varchar(100)
+)^
+
+/* trail-part generator GEN_JEJAK_PERUBAHAN */
+create generator gen_jejak_perubahan^
+
+/* trail-part index IDX_JEJAK_WAKTU
+   The trail is read newest first, a page at a time: this index serves the order. */
+create descending index idx_jejak_waktu on jejak_perubahan (waktu, id)^
+
+/* trail-part procedure JEJAK_KOLOM
+   One entry when the column's value changed (an insert changes it from nothing, a delete to
+   nothing); the old and the new value as text. */
+create procedure jejak_kolom (
+  tabel varchar(31), kunci varchar(60), aksi varchar(10), kolom varchar(31),
+  lama varchar(100), baru varchar(100))
+as
+begin
+  if (lama is distinct from baru) then
+    insert into jejak_perubahan (id, waktu, pemakai, workstation, tabel, kunci, aksi, kolom, nilai_lama, nilai_baru)
+      values (next value for gen_jejak_perubahan, current_timestamp,
+              rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI'),
+              rdb$get_context('USER_SESSION', 'TARVEN_WORKSTATION'),
+              :tabel, :kunci, :aksi, :kolom, :lama, :baru);
+end^
+grant insert on jejak_perubahan to procedure jejak_kolom^
+grant usage on generator gen_jejak_perubahan to procedure jejak_kolom^
+
+/* trail-part trigger EMPLOYEES_JEJAK */
+create trigger employees_jejak for employees active after insert or update or delete position 100 as
+declare kunci varchar(60);
+declare aksi varchar(10);
+begin
+  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
+  kunci = coalesce(new.kode, old.kode);
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  /* a password is recorded as changed, never its value */
+  if (old.passwd is distinct from new.passwd) then
+    execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, trim(iif(deleting, 'dihapus', 'diubah')));
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KASIR', old.kasir, new.kasir);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'REPORT', old.report, new.report);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BELI', old.beli, new.beli);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PEMBELIAN', old.pembelian, new.pembelian);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PENJUALAN', old.penjualan, new.penjualan);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KEUANGAN', old.keuangan, new.keuangan);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'LAPORAN', old.laporan, new.laporan);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'SETTING', old.setting, new.setting);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BARANG', old.barang, new.barang);
+  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BOX', old.box, new.box);
+end^
+grant execute on procedure jejak_kolom to trigger employees_jejak^
+
+/* trail-part trigger DOKTER_JEJAK */
+create trigger dokter_jejak for dokter active after insert or update or delete position 100 as
+declare kunci varchar(60);
+declare aksi varchar(10);
+begin
+  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
+  kunci = coalesce(new.nama, old.nama);
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
+  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
+  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
+end^
+grant execute on procedure jejak_kolom to trigger dokter_jejak^
+
+/* trail-part trigger M_POLI_JEJAK */
+create trigger m_poli_jejak for m_poli active after insert or update or delete position 100 as
+declare kunci varchar(60);
+declare aksi varchar(10);
+begin
+  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
+  kunci = coalesce(new.id_poli, old.id_poli);
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
+  execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
+  execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
+end^
+grant execute on procedure jejak_kolom to trigger m_poli_jejak^
+
+/* trail-part trigger PUSKESMAS_JEJAK */
+create trigger puskesmas_jejak for puskesmas active after insert or update or delete position 100 as
+declare kunci varchar(60);
+declare aksi varchar(10);
+begin
+  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
+  kunci = coalesce(new.id_puskesmas, old.id_puskesmas);
+  aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'KECAMATAN', old.kecamatan, new.kecamatan);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'KOTA', old.kota, new.kota);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'PROP', old.prop, new.prop);
+  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'ADL_AKTIF', old.adl_aktif, new.adl_aktif);
+end^
+grant execute on procedure jejak_kolom to trigger puskesmas_jejak^
+
+/* trail-part end */
 set term ; ^
 
 commit;

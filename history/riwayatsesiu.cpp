@@ -3,6 +3,7 @@
 #include "SessionLogShape.h"
 
 #include "DataHolder.h"
+#include "ViewTitleStrip.h"
 #include "Instances.h"
 #include "kunciu.h"
 #include "zqu111.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr int Margin = 3;
-constexpr int StripHeight = 70;
-constexpr int IconSize = 64;
 constexpr int DefaultDays = 30;
 const QString EveryUser = QStringLiteral("(semua pemakai)");
 
@@ -70,7 +69,7 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(Margin);
-    layout->addWidget(buildTitleStrip());
+    layout->addWidget(viewTitleStrip(this, QStringLiteral(" ->> Riwayat Sesi"), btn_close));
     layout->addWidget(buildFilterStrip());
     lblPesan = new QLabel(this);
     lblPesan->setObjectName("lblPesan");
@@ -92,31 +91,6 @@ TForm1_riwayatSesi::~TForm1_riwayatSesi()
     delete dsJumlah_;
     qSesi_.reset();
     qJumlah_.reset();
-}
-
-QWidget *TForm1_riwayatSesi::buildTitleStrip()
-{
-    auto *strip = new QFrame(this);
-    strip->setObjectName("JvPanel2");
-    strip->setFrameShape(QFrame::StyledPanel);
-    strip->setFixedHeight(StripHeight);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(Margin, 0, Margin, 0);
-    btn_close = new QToolButton(strip);
-    btn_close->setObjectName("btn_close");
-    btn_close->setFixedSize(IconSize, IconSize);
-    btn_close->setIcon(QIcon(":/images/close.png"));
-    btn_close->setIconSize(QSize(IconSize - 8, IconSize - 8));
-    btn_close->setToolTip("close");
-    auto *title = new QLabel(QStringLiteral(" ->> Riwayat Sesi"), strip);
-    title->setObjectName("JvLabel2");
-    QFont font("Calibri");
-    font.setBold(true);
-    font.setPixelSize(21);
-    title->setFont(font);
-    row->addWidget(btn_close, 0, Qt::AlignVCenter);
-    row->addWidget(title, 1, Qt::AlignVCenter);
-    return strip;
 }
 
 QWidget *TForm1_riwayatSesi::buildFilterStrip()

@@ -49,7 +49,6 @@ public:
     void btn_closeClick();
 
 private:
-    QWidget *buildTitleStrip();
     QWidget *buildFilterStrip();
     QWidget *buildGrids();
     void fillUsers();

@@ -9,6 +9,7 @@ CommandGateDecision gateCommand(int number, bool signedIn, int masterPrivilege, 
     switch (number) {
     case PemakaiCommand:
     case RiwayatSesiCommand:
+    case JejakPerubahanCommand:
         if (settingPrivilege != 1)
             return {false, QStringLiteral("the signed-in user has no Setting privilege")};
         break;

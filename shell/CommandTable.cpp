@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<CommandAction, 41> actions{{
+constexpr std::array<CommandAction, 42> actions{{
     {"MasterRawat", "MasterData", "Master &Rawat Aplikasi", 1},
     {"Pemakai", "", "&Pemakai", 2},
     {"MasterPuskesmas", "MasterData", "&Puskesmas", 3},
@@ -45,8 +45,9 @@ constexpr std::array<CommandAction, 41> actions{{
     {"masterkelompok", "MasterData", "Master &Kelompok", 39},
     {"kelompokterlaris", "Laporan", "&Kelompok Terlaris", 40},
     {"bonusPoin", "Laporan", "&Bonus Poin", 41},
-    // Our own number, after the suite's 0 to 41.
+    // Our own numbers, after the suite's 0 to 41.
     {"RiwayatSesi", "", "&Riwayat Sesi", 42},
+    {"JejakPerubahan", "", "&Jejak Perubahan", 43},
 }};
 
 } // namespace

@@ -24,6 +24,7 @@ enum CommandNumber : int {
     DokterCommand = 4,
     PoliCommand = 5,
     RiwayatSesiCommand = 42, // session history, outside the suite's numbers
+    JejakPerubahanCommand = 43, // change trail, outside the suite's numbers
 };
 
 // A pipe message converted to its command number: the whole message is the decimal text

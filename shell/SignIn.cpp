@@ -8,11 +8,13 @@
 
 #include "fb/Error.h"
 #include "fb/Query.h"
+#include "fb/SessionContext.h"
 #include "guard/Guard.h"
 #include "storage/Windows1252.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <memory>
 
 namespace {
@@ -52,6 +54,7 @@ bool checkCredentials(TFormLogin &dialog, TForm1_zq &mainWindow)
     // A null privilege reads as 0.
     mainWindow.masterPrivilege = q.fieldValue("MASTER").toInt();
     mainWindow.settingPrivilege = q.fieldValue("SETTING").toInt();
+    attributeChangesTo(q.fieldText("NAMA"));
     return true;
 }
 
@@ -61,6 +64,12 @@ QString passwordOutsideCodePageMessage()
 {
     return QStringLiteral("Password memuat huruf yang tidak dapat disimpan database (di luar windows-1252). "
                           "Gunakan huruf Latin, angka dan tanda baca saja.");
+}
+
+void attributeChangesTo(const QString &userName)
+{
+    fb::setSessionContext({{QStringLiteral("TARVEN_PEMAKAI"), userName},
+                           {QStringLiteral("TARVEN_WORKSTATION"), QSysInfo::machineHostName()}});
 }
 
 bool signIn(TForm1_zq &mainWindow)

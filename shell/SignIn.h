@@ -13,3 +13,7 @@ class TForm1_zq;
 bool signIn(TForm1_zq &mainWindow);
 
 QString passwordOutsideCodePageMessage();
+
+// From now on every connection of this process says who changes what, and from which
+// workstation (the host name), to the change trail's triggers.
+void attributeChangesTo(const QString &userName);

@@ -212,6 +212,7 @@ void TForm1_zq::buildMenus()
     Setting0->setObjectName("Setting0");
     addActionItem(Setting0, "Pemakai", "Pemakai1");
     addActionItem(Setting0, "RiwayatSesi", "RiwayatSesi1");
+    addActionItem(Setting0, "JejakPerubahan", "JejakPerubahan1");
 
     Help0 = JvMainMenu1->addMenu("&Help");
     Help0->setObjectName("Help0");

@@ -117,12 +117,63 @@ void checkSessions(const std::vector<JournalEntry> &journal, const DatabaseState
             faults << QString("session %1, started by %2, is lost").arg(it.key(), it.value()->source);
 }
 
+// The side of a token's workstation: the module's journals are named "o…", the plain's "p…".
+QHash<QString, bool> moduleTokens(const std::vector<JournalEntry> &journal)
+{
+    QHash<QString, bool> byModule;
+    for (const JournalEntry &e : journal)
+        byModule.insert(e.token, e.source.startsWith('o'));
+    return byModule;
+}
+
+void checkTrail(const std::vector<JournalEntry> &journal, const DatabaseState &state, QStringList &faults)
+{
+    const QHash<QString, bool> byModule = moduleTokens(journal);
+    QHash<QString, int> entries;
+    for (const auto &entry : state.trail)
+        ++entries[entry.key()];
+    for (const auto &change : state.changes) {
+        const bool module = byModule.value(change.token, !change.user.isEmpty());
+        if (!module)
+            continue;
+        if (change.user.isEmpty())
+            faults << QString("%1 %2 was made by the module without its signed-in user").arg(change.what, change.token);
+        else if (entries.value(change.key()) > 0)
+            --entries[change.key()];
+        else
+            faults << QString("%1 has no trail entry").arg(change.key());
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        for (int left = 0; left < it.value(); ++left)
+            faults << QString("trail entry %1 has no change").arg(it.key());
+}
+
 std::unique_ptr<fb::Query> rowsOf(fb::Database &db, fb::Transaction &tr, const char *sql)
 {
     auto q = std::make_unique<fb::Query>(db, tr);
     q->setSql(sql);
     q->execute();
     return q;
+}
+
+std::vector<DatabaseState::Change> changesOf(fb::Database &db, fb::Transaction &tr, const char *sql)
+{
+    std::vector<DatabaseState::Change> changes;
+    auto rows = rowsOf(db, tr, sql);
+    for (int r = 0; r < rows->rowCount(); ++r)
+        changes.push_back({rows->value(r, 0).toString(), rows->value(r, 1).toString(), rows->value(r, 2).toString()});
+    return changes;
+}
+
+void readTrail(fb::Database &db, fb::Transaction &tr, DatabaseState &s)
+{
+    s.changes = changesOf(db, tr,
+                          "select 'edit', jabatan, coalesce(pemakai, '') from bench_dokter_edit union all "
+                          "select aksi, poli, coalesce(pemakai, '') from bench_poli_change");
+    s.trail = changesOf(db, tr,
+                        "select iif(tabel = 'DOKTER', 'edit', iif(aksi = 'TAMBAH', 'insert', 'delete')), "
+                        "coalesce(nilai_baru, nilai_lama), pemakai from jejak_perubahan "
+                        "where (tabel = 'DOKTER' and kolom = 'JABATAN') or (tabel = 'M_POLI' and kolom = 'POLI')");
 }
 
 } // namespace
@@ -144,6 +195,7 @@ DatabaseState DatabaseState::read(fb::Database &db)
     for (int r = 0; r < sessions->rowCount(); ++r)
         s.sessions.push_back({sessions->value(r, 0).toString(), sessions->value(r, 1).toString(),
                               !sessions->value(r, 2).isNull()});
+    readTrail(db, tr, s);
     tr.commit();
     return s;
 }
@@ -160,5 +212,6 @@ QStringList checkEnd(const std::vector<JournalEntry> &journal, const DatabaseSta
     checkEdits(of(kinds::doctorEdit), state, faults);
     checkUnits(of(kinds::unitInsert), of(kinds::unitDelete), state, faults);
     checkSessions(journal, state, unfinishedWorkstations, faults);
+    checkTrail(journal, state, faults);
     return faults;
 }

@@ -24,6 +24,16 @@ struct DatabaseState {
         bool ended = false;
     };
     std::vector<Session> sessions;
+    // What the change trail must mirror, one item per change: every doctor's position set and
+    // every clinic unit inserted or deleted as the benchmark's own triggers saw it (what is
+    // "edit", "insert" or "delete", token the value written, user the module's user from the
+    // attachment's context, empty without), and the trail's own entries for the same columns.
+    struct Change {
+        QString what, token, user;
+        QString key() const { return what + ' ' + token + " by " + (user.isEmpty() ? "nobody" : user); }
+    };
+    std::vector<Change> changes;
+    std::vector<Change> trail;
 
     static DatabaseState read(fb::Database &db);
 };
@@ -33,7 +43,9 @@ struct DatabaseState {
 //   - nothing is there that no workstation wrote (or may have written: a write whose outcome
 //     its workstation never learned, killed or cut off, may be there or not);
 //   - a doctor's position is the last committed edit of that doctor;
-//   - every session a workstation started has its end, unless its workstation did not finish.
+//   - every session a workstation started has its end, unless its workstation did not finish;
+//   - every change the module's workstations made has its trail entry, with their user, and
+//     every trail entry its change (the plain client's changes have none).
 // Returns one line per fault; empty when the check holds.
 QStringList checkEnd(const std::vector<JournalEntry> &journal, const DatabaseState &state,
                      const QSet<QString> &unfinishedWorkstations);

@@ -1,6 +1,7 @@
 #include "ModuleWorkstation.h"
 
 #include "Instances.h"
+#include "SignIn.h"
 #include "dmMaster.h"
 #include "frxu.h"
 #include "kunciu.h"
@@ -84,6 +85,7 @@ bool ModuleWorkstation::signIn(const QString &user, const QString &password)
         if (q.rowCount() == 0)
             return false;
         Form111->storageUmum.setValue("pegawai", q.fieldText("NAMA"));
+        attributeChangesTo(q.fieldText("NAMA"));
         return true;
     });
 }

@@ -29,10 +29,17 @@ QStringList seedScripts(const SeedSettings &s)
                 "set term ;^ commit;")
             .arg(s.sales)
             .arg(s.feeYear),
+        // Every doctor update and clinic-unit insert or delete, with the module's user when the
+        // attachment carries it: what the change trail must mirror.
         "sql:create generator gen_bench_dokter_edit;\n"
-        "create table bench_dokter_edit (id bigint not null primary key, nama varchar(50), jabatan varchar(40));\n"
+        "create table bench_dokter_edit (id bigint not null primary key, nama varchar(50), jabatan varchar(40), "
+        "pemakai varchar(40));\n"
+        "create table bench_poli_change (aksi varchar(10), poli varchar(40), pemakai varchar(40));\n"
         "set term ^; create trigger bench_dokter_au for dokter after update as begin "
-        "insert into bench_dokter_edit values (next value for gen_bench_dokter_edit, new.nama, new.jabatan); "
-        "end^ set term ;^ commit;",
+        "insert into bench_dokter_edit values (next value for gen_bench_dokter_edit, new.nama, new.jabatan, "
+        "rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI')); end^ "
+        "create trigger bench_poli_aid for m_poli after insert or delete as begin "
+        "insert into bench_poli_change values (iif(inserting, 'insert', 'delete'), coalesce(new.poli, old.poli), "
+        "rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI')); end^ set term ;^ commit;",
     };
 }

@@ -2,6 +2,7 @@
 
 #include "Attach.h"
 #include "DatabaseImpl.h"
+#include "SessionContext.h"
 #include "Statement.h"
 #include "TransactionImpl.h"
 
@@ -40,8 +41,15 @@ void Database::Impl::connectionLost()
 
 void Database::Impl::attach(const ConnectionParams &params) { adopt(attachDatabase(params)); }
 
+// Every attachment carries the session's context before anything runs on it.
 void Database::Impl::adopt(Firebird::IAttachment *made)
 {
+    try {
+        applySessionContext(made);
+    } catch (const Error &) {
+        detachDatabase(made);
+        throw;
+    }
     attachment = made;
     ++generation;
 }
@@ -65,10 +73,14 @@ void Database::Impl::dropAttachmentMadeAhead()
         std::exchange(ahead, nullptr)->abandon();
 }
 
-Database::Database(QObject *parent) : QObject(parent), d_(std::make_unique<Impl>(*this)) {}
+Database::Database(QObject *parent) : QObject(parent), d_(std::make_unique<Impl>(*this))
+{
+    enterSessionContextScope(this);
+}
 
 Database::~Database()
 {
+    leaveSessionContextScope(this);
     close();
 }
 

@@ -22,6 +22,38 @@ constexpr int ExitNoAnswer = 3;
 constexpr int ExitRefused = 4;
 constexpr int ExitNotOurs = 5;
 constexpr int ExitOptionalMissing = 6;
+constexpr int ExitOtherShape = 7;
+
+// The change trail's table and what uses it, gone as from a database made before the trail
+// (its generator stays: upgrade must add only what is missing).
+const char *const TrailDropped = "drop trigger employees_jejak^ drop trigger dokter_jejak^ drop trigger m_poli_jejak^ "
+                                 "drop trigger puskesmas_jejak^ drop procedure jejak_kolom^ drop table jejak_perubahan";
+
+QStringList trailPartItems(const QStringList &parts)
+{
+    QStringList items;
+    for (const QString &part : parts)
+        items << "jejak perubahan: " + part + " (tambahkan dengan tarven-dbsetup upgrade)";
+    return items;
+}
+
+// Every object of the database but the trail's, each with what changes when it is altered,
+// so that a comparison before and after shows any object touched.
+QString objectsOutsideTrail(const TestDatabase &db)
+{
+    return db.scalar(
+        "select cast(list(x, ' ') as varchar(16000)) from (select trim(rdb$relation_name) || ':' || rdb$format as x from rdb$relations "
+        "where coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name <> 'JEJAK_PERUBAHAN' union all "
+        "select trim(rdb$trigger_name) || ':' || hash(rdb$trigger_source) from rdb$triggers "
+        "where coalesce(rdb$system_flag, 0) = 0 and trim(rdb$trigger_name) not like '%_JEJAK' union all "
+        "select trim(rdb$procedure_name) || ':' || hash(rdb$procedure_source) from rdb$procedures "
+        "where rdb$procedure_name <> 'JEJAK_KOLOM' order by 1)");
+}
+
+void breakDatabase(const TestDatabase &db, const QString &statements)
+{
+    db.isql("set term ^ ;\n" + statements + "^\nset term ; ^\ncommit;\n");
+}
 
 DbSetupTool tool() { return DbSetupTool(TestDatabase::sourceDir() + "/tools/tarven-dbsetup/tarven-dbsetup"); }
 
@@ -61,6 +93,8 @@ private slots:
     void serverThatDoesNotAnswer_data();
     void serverThatDoesNotAnswer();
     void databaseThatIsNotOursIsRefused();
+    void upgradeAddsTheTrailOnceAndTouchesNothingElse();
+    void upgradeRefusesTrailOfAnotherShape();
     void userWithoutCreateRightIsRefused();
     void refusedCredentialsAndUsage_data();
     void refusedCredentialsAndUsage();
@@ -82,7 +116,11 @@ void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
     QTest::addColumn<int>("exitCode");
     QTest::newRow("procedure") << "drop procedure proses_logout_pemakai" << QStringList{"prosedur PROSES_LOGOUT_PEMAKAI"} << ExitIncomplete;
     QTest::newRow("table") << "drop trigger m_poli_bi^ drop table m_poli" << QStringList{"tabel M_POLI"} << ExitIncomplete;
-    QTest::newRow("column") << "alter table dokter drop jabatan" << QStringList{"kolom DOKTER.JABATAN"} << ExitIncomplete;
+    // The change trail's trigger reads every column of its table: it goes first.
+    QTest::newRow("column") << "drop trigger dokter_jejak^ alter table dokter drop jabatan"
+                            << QStringList{"kolom DOKTER.JABATAN",
+                                           "jejak perubahan: trigger DOKTER_JEJAK (tambahkan dengan tarven-dbsetup upgrade)"}
+                            << ExitIncomplete;
     QTest::newRow("procedure output") << "create or alter procedure proses_log_pemakai (ip varchar(40)) "
                                          "returns (kode varchar(20)) as begin kode = ip; suspend; end"
                                       << QStringList{"prosedur PROSES_LOG_PEMAKAI: keluaran LOG_KODE"} << ExitIncomplete;
@@ -106,6 +144,14 @@ void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
                                        << QStringList{"tabel LOG_PEMAKAI"} << ExitOptionalMissing;
     QTest::newRow("session-log column") << logLessProcedures + "alter table log_pemakai drop selesai"
                                         << QStringList{"kolom LOG_PEMAKAI.SELESAI"} << ExitOptionalMissing;
+    // The change trail: optional like the session log, each missing part named.
+    QTest::newRow("change trail") << QString(TrailDropped)
+                                  << trailPartItems({"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU", "procedure JEJAK_KOLOM",
+                                                     "trigger EMPLOYEES_JEJAK", "trigger DOKTER_JEJAK",
+                                                     "trigger M_POLI_JEJAK", "trigger PUSKESMAS_JEJAK"})
+                                  << ExitOptionalMissing;
+    QTest::newRow("change trail's trigger") << "drop trigger puskesmas_jejak"
+                                            << trailPartItems({"trigger PUSKESMAS_JEJAK"}) << ExitOptionalMissing;
     QTest::newRow("session-log table and a needed one")
         << logLessProcedures + "drop table log_pemakai^ drop trigger m_poli_bi^ drop table m_poli"
         << QStringList{"tabel M_POLI", "tabel LOG_PEMAKAI"} << ExitIncomplete;
@@ -117,7 +163,7 @@ void TestDbSetup::missingPartIsNamedAndLeftMissing()
     QFETCH(QStringList, named);
     QFETCH(int, exitCode);
     TestDatabase db;
-    db.isql("set term ^ ;\n" + breakIt + "^\nset term ; ^\ncommit;\n");
+    breakDatabase(db, breakIt);
 
     const ToolResult first = tool().run("check", db.path());
     QCOMPARE(first.exitCode, exitCode);
@@ -309,6 +355,56 @@ void TestDbSetup::databaseThatIsNotOursIsRefused()
     QVERIFY2(result.err.contains("bukan database TARVEN"), qPrintable(result.err));
     QCOMPARE(other.scalar("select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"),
              QString("1"));
+}
+
+void TestDbSetup::upgradeAddsTheTrailOnceAndTouchesNothingElse()
+{
+    TestDatabase db;
+    breakDatabase(db, TrailDropped);
+    const QString before = objectsOutsideTrail(db);
+
+    const ToolResult first = tool().run("upgrade", db.path());
+    QCOMPARE(first.exitCode, 0);
+    for (const char *added : {"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU", "procedure JEJAK_KOLOM",
+                              "trigger EMPLOYEES_JEJAK", "trigger PUSKESMAS_JEJAK"})
+        QVERIFY2(first.out.contains(added), qPrintable(first.out));
+    // The generator it found is not made again.
+    QVERIFY2(!first.out.contains("generator"), qPrintable(first.out));
+    QVERIFY2(first.out.contains("lengkap"), qPrintable(first.out + first.err));
+    QCOMPARE(objectsOutsideTrail(db), before);
+
+    const ToolResult second = tool().run("upgrade", db.path());
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.out.contains("tidak ada yang ditambahkan"), qPrintable(second.out));
+
+    // What it added records a change made with the module's session context.
+    db.isql("select rdb$set_context('USER_SESSION', 'TARVEN_PEMAKAI', 'admin') from rdb$database;\n"
+            "insert into m_poli (id_poli, poli) values (3, 'Gigi');\ncommit;\n");
+    QCOMPARE(db.scalar("select cast(list(kolom || '=' || nilai_baru) as varchar(200)) from jejak_perubahan"),
+             QString("ID_POLI=3,POLI=Gigi"));
+}
+
+void TestDbSetup::upgradeRefusesTrailOfAnotherShape()
+{
+    TestDatabase db;
+    breakDatabase(db, QString(TrailDropped) +
+                          "^ create table jejak_perubahan (id integer not null, waktu timestamp not null, "
+                          "pemakai varchar(20), catatan blob)");
+    const QString triggers = "select count(*) from rdb$triggers where trim(rdb$trigger_name) like '%_JEJAK'";
+    const ToolResult result = tool().run("upgrade", db.path());
+    QCOMPARE(result.exitCode, ExitOtherShape);
+    QVERIFY2(result.err.contains("berbentuk lain") && result.err.contains("tidak ada yang diubah"), qPrintable(result.err));
+    for (const char *difference : {"kolom ID: ID INTEGER NOT NULL (diharapkan ID BIGINT NOT NULL)",
+                                   "kolom PEMAKAI: PEMAKAI VARCHAR(20) (diharapkan PEMAKAI VARCHAR(40))",
+                                   "kolom KUNCI tidak ada", "kolom CATATAN tidak dikenal"})
+        QVERIFY2(result.err.contains(difference), qPrintable(result.err));
+    QVERIFY2(!result.err.contains("kolom WAKTU"), qPrintable(result.err));
+    QCOMPARE(db.scalar(triggers), QString("0"));
+    QCOMPARE(db.scalar("select count(*) from rdb$procedures where rdb$procedure_name = 'JEJAK_KOLOM'"), QString("0"));
+    // check names the other shape as an optional gap.
+    const ToolResult check = tool().run("check", db.path());
+    QCOMPARE(check.exitCode, ExitOptionalMissing);
+    QVERIFY2(check.err.contains("tabel JEJAK_PERUBAHAN berbentuk lain: kolom ID"), qPrintable(check.err));
 }
 
 void TestDbSetup::userWithoutCreateRightIsRefused()

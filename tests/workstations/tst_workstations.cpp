@@ -42,6 +42,9 @@ struct Scenario {
         state.jabatanOf = {{"Dokter A", "e2"}, {"Dokter B", "seed"}};
         state.units = {"u2"};
         state.sessions = {{"L1", "ws01", true}};
+        state.changes = {{"edit", "e1", "ws01"}, {"edit", "e2", "ws01"}, {"insert", "u1", "ws01"},
+                         {"delete", "u1", "ws01"}, {"insert", "u2", "ws01"}};
+        state.trail = state.changes;
     }
 
     void dropJournal(const QString &kind)
@@ -107,6 +110,22 @@ void TstWorkstations::endCheckNamesFaults_data()
     QTest::newRow("unit delete in doubt, row gone") << Change([](Scenario &s) {
         s.journal.push_back(entry(kinds::unitDelete, "u2", Outcome::Unfinished));
         s.state.units.clear();
+    }) << "";
+    QTest::newRow("change without its trail entry") << Change([](Scenario &s) { s.state.trail.erase(s.state.trail.begin() + 3); })
+                                                    << "delete u1 by ws01 has no trail entry";
+    QTest::newRow("trail entry without its change") << Change([](Scenario &s) {
+        s.state.trail.push_back({"edit", "e3", "ws01"});
+    }) << "trail entry edit e3 by ws01 has no change";
+    QTest::newRow("trail entry written twice") << Change([](Scenario &s) { s.state.trail.push_back(s.state.trail[0]); })
+                                               << "trail entry edit e1 by ws01 has no change";
+    QTest::newRow("module change without its user") << Change([](Scenario &s) {
+        s.state.changes[1].user.clear();
+        s.state.trail.erase(s.state.trail.begin() + 1);
+    }) << "edit e2 was made by the module without its signed-in user";
+    QTest::newRow("plain client's change, no entry") << Change([](Scenario &s) {
+        s.journal.push_back(entry(kinds::unitInsert, "u3", Outcome::Done, {}, {}, "p1-w02"));
+        s.state.units << "u3";
+        s.state.changes.push_back({"insert", "u3", ""});
     }) << "";
     QTest::newRow("committed session start lost") << Change([](Scenario &s) { s.state.sessions.clear(); })
                                                   << "session L1, started by o1-w01, is lost";

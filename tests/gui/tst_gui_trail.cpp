@@ -1,0 +1,115 @@
+// The change trail as a person uses it: the real executable under Xvfb, the "Jejak
+// Perubahan" view opened through the command pipe and through the Setting menu by a user
+// with the Setting privilege, refused through the pipe to one without, its list exported with Ctrl+E and
+// read back with the stored values exactly as written.
+#include "CsvReader.h"
+#include "GuiHarness.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// Two entries written directly (as the triggers would); the newer one holds a quote, markup
+// and windows-1252 characters outside Latin-1's printable range.
+const char *const Seed =
+    "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\n"
+    "insert into employees (nama, passwd, master, setting) values ('kasir', 'kasir', 0, 0);\n"
+    "insert into jejak_perubahan values (1, current_timestamp - 1, 'budi', 'apotek-02', 'DOKTER', 'dr. Ani', "
+    "'UBAH', 'NIP', '197001', '197002');\n"
+    "insert into jejak_perubahan values (2, current_timestamp - 0.5, 'ani', 'apotek-01', 'EMPLOYEES', '2', "
+    "'UBAH', 'MASTER', '0', '1');\n"
+    "commit;\n";
+
+const char *const MarkedValue = "sql:insert into jejak_perubahan values (3, current_timestamp - 0.25, 'ani', "
+                                "'apotek-01', 'M_POLI', '7', 'UBAH', 'POLI', 'Umum', "
+                                "'O''Neil <b>&amp;</b> ' || ascii_char(128) || ascii_char(142) || ascii_char(255));\n"
+                                "commit;\n";
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString TrailRead = QStringLiteral("from jejak_perubahan");
+
+} // namespace
+
+class GuiTrailTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openedByCommandAndMenuAndExported()
+    {
+        TestDatabase db({Seed, MarkedValue});
+        GuiHarness gui(db);
+        gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
+        QProcess *program = gui.startProgram();
+        const QString window = gui.signIn("ani", "rahasia", "Tab");
+        QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+
+        gui.sendToPipe("43");
+        QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains(TrailRead), 20000);
+        gui.sendToPipe("0"); // home again: the view and its connection are gone
+        QTRY_VERIFY_WITH_TIMEOUT(!gui.programStatements(db).contains(TrailRead), 20000);
+
+        // Setting, Jejak Perubahan through the keyboard. The menu is a window of its own.
+        const auto visibleWindows = [&] {
+            return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
+        };
+        const int before = visibleWindows();
+        gui.key(window, "alt+s");
+        QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
+        gui.key(window, "j");
+        QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains(TrailRead), 20000);
+        gui.screenshot("change-trail.png");
+
+        const QString path = gui.binDir() + "/jejak.csv";
+        gui.key(window, "ctrl+e");
+        const QString dialog = gui.waitForWindow("Ekspor ke CSV");
+        QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");
+        gui.key(dialog, "ctrl+a");
+        gui.typeText(dialog, path);
+        gui.key(dialog, "Return");
+        QVERIFY2(waitUntil([&] { return fileContents(path).size() > 3; }), "no export was written");
+
+        const CsvRead read = readCsv(fileContents(path), ';');
+        QCOMPARE(read.lines.value(0), (QStringList{"Waktu", "Pemakai", "Workstation", "Tabel", "Kunci", "Aksi", "Kolom",
+                                                   "Nilai lama", "Nilai baru"}));
+        QCOMPARE(read.lines.size(), 4); // newest first
+        QCOMPARE(read.lines.at(1).mid(1, 6), (QStringList{"ani", "apotek-01", "M_POLI", "7", "UBAH", "POLI"}));
+        QCOMPARE(read.lines.at(1).value(8), QStringLiteral("O'Neil <b>&amp;</b> \u20ac\u017d\u00ff"));
+        QCOMPARE(read.lines.at(2).value(3), QStringLiteral("EMPLOYEES"));
+        QCOMPARE(read.lines.at(3).mid(1, 1) + read.lines.at(3).mid(7, 2),
+                 (QStringList{"budi", "197001", "197002"}));
+
+        gui.sendToPipe("0");
+        QVERIFY2(gui.quitAndWait(window, program), "the program did not end from the home view");
+    }
+
+    void refusedWithoutSettingPrivilege()
+    {
+        TestDatabase db({Seed});
+        GuiHarness gui(db);
+        QProcess *program = gui.startProgram("tarven", true);
+        QString log;
+        const auto logHas = [&](const QString &text) {
+            log += QString::fromUtf8(program->readAllStandardError());
+            return log.count(text);
+        };
+        const QString window = gui.signIn("kasir", "kasir");
+        QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+        const QString refused = QStringLiteral("refused command 43: the signed-in user has no Setting privilege");
+        gui.sendToPipe("43");
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(refused) == 1, 20000);
+
+        // (The Setting menu itself is closed to this user: the in-process view test checks it.)
+        QVERIFY(!gui.programStatements(db).contains(TrailRead));
+        QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
+    }
+};
+
+QTEST_GUILESS_MAIN(GuiTrailTest)
+#include "tst_gui_trail.moc"

@@ -1,0 +1,193 @@
+// The "Jejak Perubahan" view against a real server: its filters by user, table, key text and
+// range of days, newest first; the row limit; the Setting gate of its menu item; databases
+// whose trail table is missing or of another shape.
+#include "ShellFixture.h"
+#include "TrailScripts.h"
+
+#include "Instances.h"
+#include "jejakperubahanu.h"
+#include "zqu.h"
+
+#include "fb/DataSet.h"
+#include "guard/Guard.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DataSource.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const char *const Entries =
+    "sql:insert into employees (nama, passwd, setting) values ('admin', 'a', 1);\n"
+    "insert into employees (nama, passwd, setting) values ('kasir', 'k', 0);\n"
+    "insert into jejak_perubahan values (1, '2026-03-01 08:00:00', 'admin', 'ws1', 'DOKTER', 'dr. Ani', 'UBAH', "
+    "'NIP', '1', '2');\n"
+    "insert into jejak_perubahan values (2, '2026-03-02 23:59:59', 'kasir', 'ws2', 'M_POLI', '7', 'UBAH', 'POLI', "
+    "'Umum', 'KIA');\n"
+    "insert into jejak_perubahan values (3, '2026-03-03 00:00:00', 'admin', 'ws1', 'EMPLOYEES', '12', 'UBAH', "
+    "'MASTER', '0', '1');\n"
+    "insert into jejak_perubahan values (4, '2026-03-03 00:00:00', 'admin', 'ws1', 'EMPLOYEES', '2', 'UBAH', "
+    "'SETTING', '0', '1');\n"
+    "commit;\n";
+
+const char *const OtherShape = "sql:create table jejak_perubahan (id integer, waktu date, pemakai varchar(10));\n"
+                               "commit;\n";
+
+QStringList ids(fb::DataSet &ds)
+{
+    QStringList values;
+    for (int row = 0; row < ds.rowCount(); ++row)
+        values << ds.value(row, ds.fieldIndex("ID")).toString();
+    return values;
+}
+
+struct Shown {
+    std::unique_ptr<ShellFixture> fixture;
+    std::unique_ptr<TForm1_jejakPerubahan> view;
+    QStringList errors;
+};
+
+std::unique_ptr<Shown> showTrail(const QStringList &sql)
+{
+    auto shown = std::make_unique<Shown>();
+    shown->fixture = std::make_unique<ShellFixture>(sql);
+    guard::setErrorSink([s = shown.get()](const QString &m) { s->errors << m; });
+    shown->view = std::make_unique<TForm1_jejakPerubahan>(nullptr);
+    shown->view->FormShow();
+    return shown;
+}
+
+} // namespace
+
+class TrailViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { guard::setErrorSink({}); }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("expected");
+        const QDate mar1(2026, 3, 1), mar2(2026, 3, 2), mar3(2026, 3, 3);
+        QTest::newRow("everything, newest first") << "" << "" << "" << mar1 << mar3 << QStringList{"4", "3", "2", "1"};
+        QTest::newRow("one user") << "admin" << "" << "" << mar1 << mar3 << QStringList{"4", "3", "1"};
+        QTest::newRow("one table") << "" << "EMPLOYEES" << "" << mar1 << mar3 << QStringList{"4", "3"};
+        QTest::newRow("key text, any case, part of the key") << "" << "" << "ANI" << mar1 << mar3 << QStringList{"1"};
+        QTest::newRow("key text is a part, not a pattern") << "" << "" << "%" << mar1 << mar3 << QStringList{};
+        QTest::newRow("a day includes its last second") << "" << "" << "" << mar2 << mar2 << QStringList{"2"};
+        QTest::newRow("all together") << "admin" << "EMPLOYEES" << "2" << mar3 << mar3 << QStringList{"4", "3"};
+        QTest::newRow("range turned round") << "" << "" << "" << mar3 << mar1 << QStringList{};
+    }
+
+    void filters()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, expected);
+        auto shown = showTrail({Entries});
+        TForm1_jejakPerubahan &view = *shown->view;
+        QVERIFY(view.trailUsable());
+        view.cbPemakai->setCurrentIndex(user.isEmpty() ? 0 : view.cbPemakai->findText(user));
+        view.cbTabel->setCurrentIndex(table.isEmpty() ? 0 : view.cbTabel->findData(table));
+        view.edKunci->setText(key);
+        emit view.edKunci->editingFinished();
+        view.dtDari->setDate(from);
+        view.dtSampai->setDate(to);
+        QCOMPARE(ids(view.qJejak()), expected);
+        QVERIFY(view.lblPesan->isHidden());
+        QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
+    }
+
+    // More entries than the view reads: the newest ones, and a note saying how to see older.
+    void rowLimitShowsNewestAndSaysSo()
+    {
+        auto shown = showTrail({Entries, "sql:set term ^ ;\n"
+                                         "execute block as declare i integer = 0; begin "
+                                         "while (i < 1005) do begin "
+                                         "insert into jejak_perubahan values (100 + :i, current_timestamp, 'admin', "
+                                         "'ws', 'DOKTER', 'x', 'UBAH', 'NIP', null, :i); i = i + 1; end end^\n"
+                                         "set term ; ^\ncommit;\n"});
+        TForm1_jejakPerubahan &view = *shown->view;
+        QCOMPARE(view.qJejak().rowCount(), 1000);
+        QCOMPARE(ids(view.qJejak()).first(), QStringLiteral("1104"));
+        QVERIFY(view.lblPesan->isVisibleTo(&view));
+        QVERIFY(view.lblPesan->text().contains("1000"));
+    }
+
+    void missingOrOtherShapeIsNamed_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing") << DropTrail << "tarven-dbsetup upgrade";
+        QTest::newRow("other shape") << QString(DropTrail) + QString(OtherShape).mid(4) << "berbentuk lain";
+    }
+
+    void missingOrOtherShapeIsNamed()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        auto shown = showTrail({sql});
+        TForm1_jejakPerubahan &view = *shown->view;
+        QVERIFY(!view.trailUsable());
+        QVERIFY2(view.lblPesan->text().contains(named), qPrintable(view.lblPesan->text()));
+        QVERIFY(!view.gridJejak->isEnabled());
+        QVERIFY(!view.qJejak().isOpen());
+        QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
+    }
+
+    // The menu item is there for a user with the Setting privilege and opens the view; for one
+    // without, the menu is closed and the number through the pipe is refused.
+    void gatedBySettingPrivilege_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("hosted");
+        QTest::newRow("with Setting") << "admin" << "a" << true;
+        QTest::newRow("without Setting") << "kasir" << "k" << false;
+    }
+
+    void gatedBySettingPrivilege()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, hosted);
+        ShellFixture f({Entries});
+        {
+            ModalRobot robot(Attempts{{user, password}});
+            QVERIFY(Form1_zq->FormShow());
+        }
+        QTRY_VERIFY(Form1_zq->isHomeViewShown());
+        QAction *item = Form1_zq->Setting0->findChild<QAction *>("JejakPerubahan1");
+        QVERIFY(item);
+        if (hosted) {
+            item->trigger();
+            QTRY_VERIFY(qobject_cast<TForm1_jejakPerubahan *>(Form1_zq->currentView()));
+            auto *view = qobject_cast<TForm1_jejakPerubahan *>(Form1_zq->currentView());
+            QVERIFY(view->qJejak().isOpen());
+            view->btn_close->click();
+            QTRY_VERIFY(Form1_zq->isHomeViewShown());
+        } else {
+            QVERIFY(!Form1_zq->Setting0->menuAction()->isEnabled());
+            Form1_zq->PipeServer1PipeMessage("43");
+            QVERIFY(!Form1_zq->hasPendingCommand());
+            QVERIFY(Form1_zq->isHomeViewShown());
+        }
+    }
+};
+
+QTEST_MAIN(TrailViewTest)
+#include "tst_trail_view.moc"

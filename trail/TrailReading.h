@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+namespace fb {
+class DataSet;
+}
+
+// What the change-trail view shows: the entries written within a range of days (both days
+// included), narrowed by user, table and a piece of the row's key when those are given.
+struct TrailFilter {
+    QString user;    // empty: every user
+    QString table;   // empty: every table
+    QString keyText; // empty: every row; otherwise part of the key, any case
+    QDate from;
+    QDate to;
+};
+
+// The statement that reads the trail for a filter: its text and its parameters, nothing
+// tied to a connection, so it can be run wherever the rows are read. Newest first, at most
+// RowLimit rows: the descending index on the time serves the order, so even a trail of a
+// million entries answers at once; an older entry is found by narrowing the filter.
+class TrailReading {
+public:
+    static constexpr int RowLimit = 1000;
+
+    explicit TrailReading(const TrailFilter &filter);
+
+    const QString &sql() const { return sql_; }
+    const QVariantMap &params() const { return params_; }
+
+    // Points the dataset at these rows (columns WAKTU, PEMAKAI, WORKSTATION, TABEL, KUNCI,
+    // AKSI, KOLOM, NILAI_LAMA, NILAI_BARU, ID); the caller opens it.
+    void applyTo(fb::DataSet &dataSet) const;
+
+private:
+    QString sql_;
+    QVariantMap params_;
+};
