@@ -6,6 +6,7 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DataSetTableModel.h"
 #include "widgets/GridTableView.h"
+#include "widgets/ReadOnlyCellHint.h"
 
 #include <QToolTip>
 
@@ -27,8 +28,17 @@ TForm1_dokter::TForm1_dokter(QWidget *owner)
     setObjectName("Form1_dokter");
     // No column list: one column per field of the select, titled with the field name.
     grid1 = makeGrid("grid1", {}, true, "nama");
-    // The name is the row's key: a stored doctor's name cannot be changed in place. A note
-    // beside the cell, not a message box: it says why without stopping the typing.
+    // The name is the row's key: a stored doctor's name cannot be changed in place. A tool
+    // tip over it says why, and a note beside the cell when one types into it (not a
+    // message box: it says why without stopping the typing).
+    widgets::GridTableView *view = grid1->view();
+    new widgets::ReadOnlyCellHint(
+        view,
+        [view](const QModelIndex &index) {
+            return view->model()->headerData(index.column(), Qt::Horizontal).toString().compare(
+                       QLatin1String("NAMA"), Qt::CaseInsensitive) == 0;
+        },
+        nameIsKeyNote());
     connect(grid1->view(), &widgets::GridTableView::readOnlyCellTyped, this, [this](const QModelIndex &index) {
         const QRect cell = grid1->view()->visualRect(index);
         QToolTip::showText(grid1->view()->viewport()->mapToGlobal(cell.bottomLeft()), nameIsKeyNote(),

@@ -1,6 +1,6 @@
 #include "TrailReading.h"
 
-#include "fb/DataSet.h"
+#include "fb/Query.h"
 
 #include <QDateTime>
 
@@ -30,9 +30,21 @@ TrailReading::TrailReading(const TrailFilter &filter)
                .arg(where);
 }
 
-void TrailReading::applyTo(fb::DataSet &dataSet) const
+QList<QVariantList> TrailReading::read(fb::Database &db, fb::Transaction &transaction) const
 {
-    dataSet.setSelectSql(sql_);
+    fb::Query query(db, transaction);
+    query.setSql(sql_);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
-        dataSet.setParam(it.key(), it.value());
+        query.setParam(it.key(), it.value());
+    query.execute();
+    QList<QVariantList> rows;
+    rows.reserve(query.rowCount());
+    for (int row = 0; row < query.rowCount(); ++row) {
+        QVariantList values;
+        for (int field = 0; field < query.fields().size(); ++field)
+            values << query.value(row, field);
+        rows << values;
+    }
+    query.close();
+    return rows;
 }

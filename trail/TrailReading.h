@@ -4,9 +4,13 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QList>
+#include <QVariantList>
+
 namespace fb {
-class DataSet;
-}
+class Database;
+class Transaction;
+} // namespace fb
 
 // What the change-trail view shows: the entries written within a range of days (both days
 // included), narrowed by user, table and a piece of the row's key when those are given.
@@ -31,9 +35,10 @@ public:
     const QString &sql() const { return sql_; }
     const QVariantMap &params() const { return params_; }
 
-    // Points the dataset at these rows (columns WAKTU, PEMAKAI, WORKSTATION, TABEL, KUNCI,
-    // AKSI, KOLOM, NILAI_LAMA, NILAI_BARU, ID); the caller opens it.
-    void applyTo(fb::DataSet &dataSet) const;
+    // The rows, in the columns WAKTU, PEMAKAI, WORKSTATION, TABEL, KUNCI, AKSI, KOLOM,
+    // NILAI_LAMA, NILAI_BARU, ID. Touches only the connection it is given, so it runs on
+    // whichever thread owns that connection (the view reads on a worker). Throws fb::Error.
+    QList<QVariantList> read(fb::Database &db, fb::Transaction &transaction) const;
 
 private:
     QString sql_;

@@ -1,5 +1,6 @@
 #include "jejakperubahanu.h"
 
+#include "TrailRowsModel.h"
 #include "TrailShape.h"
 
 #include "DataHolder.h"
@@ -7,18 +8,19 @@
 #include "ViewTitleStrip.h"
 #include "kunciu.h"
 
-#include "fb/DataSet.h"
+#include "fb/BackgroundReader.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
-#include "widgets/DBGrid.h"
-#include "widgets/DataSource.h"
 #include "widgets/FormFont.h"
+#include "widgets/GridExport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,10 +33,20 @@ const QString EveryTable = QStringLiteral("(semua tabel)");
 // The tables whose changes are recorded, with the names the staff know them by.
 const std::pair<const char *, const char *> TrailedTables[] = {
     {"EMPLOYEES", "Pemakai"}, {"DOKTER", "Dokter"}, {"M_POLI", "Poli"}, {"PUSKESMAS", "Puskesmas"}};
+// The titles of the columns TrailReading reads, in its order; the entry's number last,
+// kept in the export and hidden in the grid.
+const QStringList ColumnTitles = {"Waktu", "Pemakai", "Workstation", "Tabel", "Kunci",
+                                  "Aksi",  "Kolom",   "Nilai lama",  "Nilai baru", "No."};
+constexpr int TrailRead = 0; // the reader's one channel: a newer filter supersedes an older
 
-widgets::GridColumn column(const char *field, const char *title, bool visible = true)
+// What the grid shows, as exported: the entry's number stays out, as in the grid.
+widgets::ExportTable shownTable(const TrailRowsModel &model)
 {
-    return {field, title, visible, widgets::ColumnKind::Text};
+    widgets::ExportTable table = model.table();
+    table.headers.removeLast();
+    for (QVariantList &row : table.rows)
+        row.removeLast();
+    return table;
 }
 
 } // namespace
@@ -45,10 +57,7 @@ TForm1_jejakPerubahan::TForm1_jejakPerubahan(QWidget *owner)
 {
     setObjectName("Form1_jejakPerubahan");
     ApplyConnectionSettings(data_->db1, *Form1_kunci);
-    // Read only: no write statement, so the grid offers no change.
-    qJejak_ = std::make_unique<fb::DataSet>(data_->db1, data_->transaksi1, data_->transaksi1);
-    qJejak_->setObjectName("qJejak");
-    dsJejak_ = new widgets::DataSource(qJejak_.get(), this);
+    reader_ = new fb::BackgroundReader(this);
 
     widgets::setFormFont(this, "Tahoma", 8);
     auto *layout = new QVBoxLayout(this);
@@ -62,25 +71,27 @@ TForm1_jejakPerubahan::TForm1_jejakPerubahan(QWidget *owner)
     lblPesan->setWordWrap(true);
     lblPesan->hide();
     layout->addWidget(lblPesan);
-    gridJejak = new widgets::DBGrid(this);
-    gridJejak->setObjectName("gridJejak");
-    gridJejak->setColumns({column("WAKTU", "Waktu"), column("PEMAKAI", "Pemakai"),
-                           column("WORKSTATION", "Workstation"), column("TABEL", "Tabel"), column("KUNCI", "Kunci"),
-                           column("AKSI", "Aksi"), column("KOLOM", "Kolom"), column("NILAI_LAMA", "Nilai lama"),
-                           column("NILAI_BARU", "Nilai baru"), column("ID", "No.", false)});
-    gridJejak->setDataSource(dsJejak_);
-    gridJejak->setExportName("jejak-perubahan");
-    layout->addWidget(gridJejak, 1);
+    layout->addWidget(buildGrid(), 1);
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
 
-// The grid goes before the dataset it shows; the connection closes last, rolling back the
-// read transaction.
-TForm1_jejakPerubahan::~TForm1_jejakPerubahan()
+// The reader, a child, goes with the view and cancels a read still under way; the
+// connection of the catalogue check closes last.
+TForm1_jejakPerubahan::~TForm1_jejakPerubahan() = default;
+
+QTableView *TForm1_jejakPerubahan::buildGrid()
 {
-    delete gridJejak;
-    delete dsJejak_;
-    qJejak_.reset();
+    gridJejak = new QTableView(this);
+    gridJejak->setObjectName("gridJejak");
+    model_ = new TrailRowsModel(ColumnTitles, gridJejak);
+    gridJejak->setModel(model_);
+    gridJejak->setColumnHidden(int(ColumnTitles.size()) - 1, true);
+    gridJejak->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridJejak->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridJejak->verticalHeader()->setDefaultSectionSize(gridJejak->fontMetrics().height() + 6);
+    widgets::installCsvExport(gridJejak, [this] { return shownTable(*model_); },
+                              [] { return QStringLiteral("jejak-perubahan"); });
+    return gridJejak;
 }
 
 QWidget *TForm1_jejakPerubahan::buildFilterStrip()
@@ -168,24 +179,40 @@ TrailFilter TForm1_jejakPerubahan::currentFilter() const
             dtDari->date(), dtSampai->date()};
 }
 
+bool TForm1_jejakPerubahan::isReading() const { return reader_->isReading(TrailRead); }
+
 void TForm1_jejakPerubahan::tampilkan()
 {
     if (!trailUsable_)
         return;
-    qJejak_->close();
-    TrailReading(currentFilter()).applyTo(*qJejak_);
-    qJejak_->open();
-    showLimitNote();
+    lblPesan->setText(QStringLiteral("Membaca jejak perubahan\u2026"));
+    lblPesan->show();
+    const TrailReading reading(currentFilter());
+    reader_->request<QList<QVariantList>>(
+        data_->db1.params(), TrailRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
+        [this](const QList<QVariantList> &rows) { showEntries(rows); },
+        [this](const fb::Error &error) { showReadFailure(error); });
 }
 
-void TForm1_jejakPerubahan::showLimitNote()
+void TForm1_jejakPerubahan::showEntries(QList<QVariantList> rows)
 {
-    const bool cut = qJejak_->rowCount() >= TrailReading::RowLimit;
+    const bool cut = rows.size() >= TrailReading::RowLimit;
+    model_->setRows(std::move(rows));
+    gridJejak->resizeColumnsToContents();
     lblPesan->setText(cut ? QStringLiteral("Hanya %1 perubahan terbaru yang ditampilkan; persempit saringan untuk "
                                            "melihat yang lebih lama.")
                                 .arg(TrailReading::RowLimit)
                           : QString());
     lblPesan->setVisible(cut);
+}
+
+// Said in the view rather than in a box: the read ended while the clerk may be doing
+// something else, and the next change of a filter reads again.
+void TForm1_jejakPerubahan::showReadFailure(const fb::Error &error)
+{
+    model_->clear();
+    lblPesan->setText(QStringLiteral("Jejak perubahan tidak dapat dibaca:\n") + guard::messageOf(error));
+    lblPesan->show();
 }
 
 void TForm1_jejakPerubahan::btn_closeClick()

@@ -11,19 +11,20 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QToolButton;
+class TrailRowsModel;
 namespace fb {
-class DataSet;
-}
-namespace widgets {
-class DBGrid;
-class DataSource;
-} // namespace widgets
+class BackgroundReader;
+class Error;
+} // namespace fb
 
 // "Jejak Perubahan": who changed which record or right, when, from which workstation, and
 // the value before and after, newest first, filtered by user, table, key and a range of days;
-// the grid exports what it shows as CSV. Read only, over a connection of its own. On a
-// database whose trail table is missing or of another shape it says so, and how to add it.
+// the grid exports what it shows as CSV. The entries are read off the window's thread on an
+// attachment of their own; a newer filter cancels the read of an older one on the server.
+// On a database whose trail table is missing or of another shape it says so, and how to
+// add it.
 class TForm1_jejakPerubahan : public ModuleView {
     Q_OBJECT
 public:
@@ -31,11 +32,13 @@ public:
     ~TForm1_jejakPerubahan() override;
 
     void FormShow() override;
-    // Reads the entries again for the filter boxes.
+    // Reads the entries again for the filter boxes; the grid shows them when the read is done.
     void tampilkan();
     TrailFilter currentFilter() const;
     bool trailUsable() const { return trailUsable_; }
-    fb::DataSet &qJejak() const { return *qJejak_; }
+    // The entries shown; a read is under way while isReading().
+    const TrailRowsModel &entries() const { return *model_; }
+    bool isReading() const;
 
     QComboBox *cbPemakai = nullptr; // first item: every user
     QComboBox *cbTabel = nullptr;   // first item: every table
@@ -43,7 +46,7 @@ public:
     QDateEdit *dtDari = nullptr;
     QDateEdit *dtSampai = nullptr;
     QLabel *lblPesan = nullptr; // the trail's problem, or that only the newest rows are shown
-    widgets::DBGrid *gridJejak = nullptr;
+    QTableView *gridJejak = nullptr;
     QToolButton *btn_close = nullptr;
 
     void btn_closeClick();
@@ -52,10 +55,12 @@ private:
     QWidget *buildFilterStrip();
     void fillUsers();
     void connectFilters();
-    void showLimitNote();
+    QTableView *buildGrid();
+    void showEntries(QList<QVariantList> rows);
+    void showReadFailure(const fb::Error &error);
 
-    std::unique_ptr<DataHolder> data_;
-    std::unique_ptr<fb::DataSet> qJejak_;
-    widgets::DataSource *dsJejak_ = nullptr;
+    std::unique_ptr<DataHolder> data_; // the catalogue check and the list of users
+    TrailRowsModel *model_ = nullptr;
+    fb::BackgroundReader *reader_ = nullptr;
     bool trailUsable_ = false;
 };

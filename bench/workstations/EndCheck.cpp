@@ -158,10 +158,13 @@ std::unique_ptr<fb::Query> rowsOf(fb::Database &db, fb::Transaction &tr, const c
 
 std::vector<DatabaseState::Change> changesOf(fb::Database &db, fb::Transaction &tr, const char *sql)
 {
+    // Literals of a union or an iif come back as CHAR, blank-padded to the longest of them
+    // ("edit  " beside "insert"): compared without the padding.
     std::vector<DatabaseState::Change> changes;
     auto rows = rowsOf(db, tr, sql);
+    const auto text = [&rows](int r, int c) { return rows->value(r, c).toString().trimmed(); };
     for (int r = 0; r < rows->rowCount(); ++r)
-        changes.push_back({rows->value(r, 0).toString(), rows->value(r, 1).toString(), rows->value(r, 2).toString()});
+        changes.push_back({text(r, 0), text(r, 1), text(r, 2)});
     return changes;
 }
 

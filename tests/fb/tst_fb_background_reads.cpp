@@ -3,9 +3,12 @@
 #include "fb/Query.h"
 #include "fb/ReadThreads.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -138,16 +141,27 @@ void TestBackgroundReads::destroyedOwnerGetsNothingAndItsAttachmentGoes()
 }
 
 // The chart's slow read was asked first, the grid's quick one second: the quick one waits.
+// The older read is held on its worker until the test lets it go, so it finishes last
+// however fast the server is.
 void TestBackgroundReads::outcomesArriveInRequestOrder()
 {
     QObject owner;
     auto *reader = new fb::BackgroundReader(&owner);
     QStringList applied;
     std::atomic<bool> quickDone = false;
+    const auto release = std::make_shared<std::atomic<bool>>(false);
     const auto apply = [&](const QString &value) { applied << value; };
     const auto fail = [&](const fb::Error &e) { applied << "failed: " + e.message(); };
-    reader->request<QString>(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "older", 30); }, apply,
-                             fail);
+    reader->request<QString>(
+        paramsOf(tdb_), chart,
+        [release](fb::ReadContext &c) {
+            const QString tag = readTag(c, "older");
+            const QDeadlineTimer deadline(serverWaitMs);
+            while (!*release && !deadline.hasExpired())
+                QThread::msleep(5);
+            return tag;
+        },
+        apply, fail);
     reader->request<QString>(
         paramsOf(tdb_), grid,
         [&quickDone](fb::ReadContext &c) {
@@ -159,9 +173,9 @@ void TestBackgroundReads::outcomesArriveInRequestOrder()
     QTRY_VERIFY_WITH_TIMEOUT(quickDone, serverWaitMs);
     QVERIFY(reader->isReading(chart));
     QCOMPARE(applied, QStringList{}); // finished, but held back behind the older read
+    *release = true;
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, serverWaitMs);
-    QVERIFY2(applied[0].endsWith(" older"), qPrintable(applied.join('|')));
-    QCOMPARE(applied[1], QString("newer"));
+    QCOMPARE(applied, (QStringList{"older", "newer"}));
 }
 
 // Fifty changes within a second: every read but the last is superseded and its outcome

@@ -2,11 +2,13 @@
 // Perubahan" view opened through the command pipe and through the Setting menu by a user
 // with the Setting privilege, refused through the pipe to one without, its list exported with Ctrl+E and
 // read back with the stored values exactly as written.
+#include "AccessibleTree.h"
 #include "CsvReader.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QtTest>
 
 namespace {
@@ -35,6 +37,13 @@ QByteArray fileContents(const QString &path)
 
 const QString TrailRead = QStringLiteral("from jejak_perubahan");
 
+// The view has read its entries and shows them: the marked entry's workstation is a cell
+// of its grid, as a screen reader reads it.
+bool isMarkedCell(const AccessibleTree::Node &node)
+{
+    return node.role == "cell" && node.name == "apotek-01";
+}
+
 } // namespace
 
 class GuiTrailTest : public QObject {
@@ -45,15 +54,20 @@ private slots:
     {
         TestDatabase db({Seed, MarkedValue});
         GuiHarness gui(db);
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
 
         gui.sendToPipe("43");
-        QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains(TrailRead), 20000);
-        gui.sendToPipe("0"); // home again: the view and its connection are gone
-        QTRY_VERIFY_WITH_TIMEOUT(!gui.programStatements(db).contains(TrailRead), 20000);
+        QVERIFY2(tree.waitForNode(isMarkedCell), "the view did not show the entries on command");
+        gui.sendToPipe("0"); // home again: the view is gone
+        QVERIFY2(waitUntil([&] { return std::ranges::none_of(tree.showingNodes(), isMarkedCell); }),
+                 "the view stayed after the command for the home view");
 
         // Setting, Jejak Perubahan through the keyboard. The menu is a window of its own.
         const auto visibleWindows = [&] {
@@ -63,7 +77,7 @@ private slots:
         gui.key(window, "alt+s");
         QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
         gui.key(window, "j");
-        QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains(TrailRead), 20000);
+        QVERIFY2(tree.waitForNode(isMarkedCell), "the view did not show the entries from the menu");
         gui.screenshot("change-trail.png");
 
         const QString path = gui.binDir() + "/jejak.csv";

@@ -4,6 +4,7 @@
 #include "dokteru.h"
 #include "widgets/GridTableView.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
 
@@ -132,6 +133,13 @@ private slots:
         QCOMPARE(typed.count(), 1);
         QVERIFY(TForm1_dokter::nameIsKeyNote().contains("Ctrl+Delete"));
         QCOMPARE(v.current("NAMA"), before);
+
+        // Resting the pointer on a stored name says the same.
+        QToolTip::hideText();
+        const QRect nameCell = grid->visualRect(v.cellOf("NAMA"));
+        QHelpEvent hover(QEvent::ToolTip, nameCell.center(), grid->viewport()->mapToGlobal(nameCell.center()));
+        QVERIFY(QApplication::sendEvent(grid->viewport(), &hover));
+        QTRY_COMPARE(QToolTip::text(), TForm1_dokter::nameIsKeyNote());
     }
 
     void healthCentreVerticalGrid()

@@ -5,19 +5,18 @@
 #include "TrailScripts.h"
 
 #include "Instances.h"
+#include "TrailRowsModel.h"
 #include "jejakperubahanu.h"
 #include "zqu.h"
 
-#include "fb/DataSet.h"
 #include "guard/Guard.h"
-#include "widgets/DBGrid.h"
-#include "widgets/DataSource.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,11 +38,12 @@ const char *const Entries =
 const char *const OtherShape = "sql:create table jejak_perubahan (id integer, waktu date, pemakai varchar(10));\n"
                                "commit;\n";
 
-QStringList ids(fb::DataSet &ds)
+// The entries' numbers, as read (the last column).
+QStringList ids(const TrailRowsModel &entries)
 {
     QStringList values;
-    for (int row = 0; row < ds.rowCount(); ++row)
-        values << ds.value(row, ds.fieldIndex("ID")).toString();
+    for (const QVariantList &row : entries.rows())
+        values << row.last().toString();
     return values;
 }
 
@@ -107,7 +107,9 @@ private slots:
         emit view.edKunci->editingFinished();
         view.dtDari->setDate(from);
         view.dtSampai->setDate(to);
-        QCOMPARE(ids(view.qJejak()), expected);
+        // Each change of a filter asked for a read; the last one's rows are shown.
+        QTRY_VERIFY(!view.isReading());
+        QCOMPARE(ids(view.entries()), expected);
         QVERIFY(view.lblPesan->isHidden());
         QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
     }
@@ -122,8 +124,9 @@ private slots:
                                          "'ws', 'DOKTER', 'x', 'UBAH', 'NIP', null, :i); i = i + 1; end end^\n"
                                          "set term ; ^\ncommit;\n"});
         TForm1_jejakPerubahan &view = *shown->view;
-        QCOMPARE(view.qJejak().rowCount(), 1000);
-        QCOMPARE(ids(view.qJejak()).first(), QStringLiteral("1104"));
+        QTRY_VERIFY(!view.isReading());
+        QCOMPARE(view.entries().rowCount(), 1000);
+        QCOMPARE(ids(view.entries()).first(), QStringLiteral("1104"));
         QVERIFY(view.lblPesan->isVisibleTo(&view));
         QVERIFY(view.lblPesan->text().contains("1000"));
     }
@@ -145,7 +148,8 @@ private slots:
         QVERIFY(!view.trailUsable());
         QVERIFY2(view.lblPesan->text().contains(named), qPrintable(view.lblPesan->text()));
         QVERIFY(!view.gridJejak->isEnabled());
-        QVERIFY(!view.qJejak().isOpen());
+        QVERIFY(!view.isReading());
+        QCOMPARE(view.entries().rowCount(), 0);
         QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
     }
 
@@ -177,7 +181,11 @@ private slots:
             item->trigger();
             QTRY_VERIFY(qobject_cast<TForm1_jejakPerubahan *>(Form1_zq->currentView()));
             auto *view = qobject_cast<TForm1_jejakPerubahan *>(Form1_zq->currentView());
-            QVERIFY(view->qJejak().isOpen());
+            // The entries are older than the first range (30 days up to today): a read that
+            // ended well shows none and no note.
+            QTRY_VERIFY(!view->isReading());
+            QCOMPARE(view->entries().rowCount(), 0);
+            QVERIFY(view->lblPesan->isHidden());
             view->btn_close->click();
             QTRY_VERIFY(Form1_zq->isHomeViewShown());
         } else {
