@@ -11,6 +11,7 @@
 #include "fb/DataSet.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
+#include "widgets/ChoiceList.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DataSource.h"
 #include "widgets/FormFont.h"
@@ -166,15 +167,8 @@ void TForm1_riwayatSesi::FormShow()
 
 void TForm1_riwayatSesi::fillUsers()
 {
-    fb::Query q(data_->db1, data_->transaksi1);
-    q.setSql("select distinct pemakai from log_pemakai where pemakai is not null order by pemakai");
-    q.execute();
-    QSignalBlocker quiet(cbPemakai);
-    cbPemakai->clear();
-    cbPemakai->addItem(EveryUser);
-    for (int row = 0; row < q.rowCount(); ++row)
-        cbPemakai->addItem(q.value(row, 0).toString(), q.value(row, 0));
-    q.close();
+    widgets::fillChoices(*cbPemakai, EveryUser, data_->db1, data_->transaksi1,
+                         "select distinct pemakai from log_pemakai where pemakai is not null order by pemakai");
 }
 
 SessionHistoryFilter TForm1_riwayatSesi::currentFilter() const

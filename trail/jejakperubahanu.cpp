@@ -11,6 +11,7 @@
 #include "fb/BackgroundReader.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
+#include "widgets/ChoiceList.h"
 #include "widgets/FormFont.h"
 #include "widgets/GridExport.h"
 
@@ -161,15 +162,8 @@ void TForm1_jejakPerubahan::FormShow()
 // reading all of it.
 void TForm1_jejakPerubahan::fillUsers()
 {
-    fb::Query q(data_->db1, data_->transaksi1);
-    q.setSql("select nama from employees where nama is not null order by nama");
-    q.execute();
-    QSignalBlocker quiet(cbPemakai);
-    cbPemakai->clear();
-    cbPemakai->addItem(EveryUser);
-    for (int row = 0; row < q.rowCount(); ++row)
-        cbPemakai->addItem(q.value(row, 0).toString(), q.value(row, 0));
-    q.close();
+    widgets::fillChoices(*cbPemakai, EveryUser, data_->db1, data_->transaksi1,
+                         "select nama from employees where nama is not null order by nama");
 }
 
 TrailFilter TForm1_jejakPerubahan::currentFilter() const

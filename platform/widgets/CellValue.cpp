@@ -2,6 +2,8 @@
 
 #include "fb/DataSet.h"
 
+#include "display/DisplayFormat.h"
+
 #include <QDateTime>
 
 namespace widgets::cell {
@@ -28,6 +30,19 @@ QString text(const fb::Field &field, const QVariant &value)
     if (field.type == fb::Field::Type::Timestamp)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return value.toString();
+}
+
+QString shownText(const fb::Field &field, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (field.type == fb::Field::Type::Date)
+        return display::dateText(value.toDate());
+    if (field.type == fb::Field::Type::Timestamp)
+        return display::dateTimeText(value.toDateTime());
+    if (field.type == fb::Field::Type::Numeric)
+        return display::displayLocale().toString(value.toDouble(), 'f', field.scale);
+    return text(field, value);
 }
 
 Qt::CheckState flagState(const QVariant &value)
@@ -63,7 +78,7 @@ QVariant data(const fb::DataSet &dataSet, int row, int field, ColumnKind kind, i
             return {};
         if (kind == ColumnKind::Password)
             return passwordMask(dataSet.value(row, field));
-        return text(f, dataSet.value(row, field));
+        return shownText(f, dataSet.value(row, field));
     case Qt::EditRole:
         // The plain value: password editors mask it themselves.
         return kind == ColumnKind::Flag ? dataSet.value(row, field) : QVariant(text(f, dataSet.value(row, field)));

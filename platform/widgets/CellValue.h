@@ -16,8 +16,12 @@ namespace widgets::cell {
 // Item role that tells a delegate the column kind (an int of ColumnKind).
 constexpr int KindRole = Qt::UserRole + 1;
 
-// The value as one line of text, as shown and as searched (NULL gives "").
+// The value as one line of text, as edited (NULL gives ""): dates and times in ISO form,
+// decimals with a point, so what an editor reads back is never a matter of the locale.
 QString text(const fb::Field &field, const QVariant &value);
+// The value as the grid shows it and the search box looks through it: dates and times in
+// the locale's short format with a four-digit year, decimals with the locale's signs.
+QString shownText(const fb::Field &field, const QVariant &value);
 
 // Flags: ticked for "1", clear for "0", grayed for anything else (empty included).
 Qt::CheckState flagState(const QVariant &value);

@@ -100,7 +100,7 @@ QString DataSetTableModel::searchText(int dataSetRow) const
     for (const ShownColumn &c : shown_) {
         if (c.kind != ColumnKind::Text)
             continue;
-        joined += cell::text(ds.fields().at(c.field), ds.value(dataSetRow, c.field));
+        joined += cell::shownText(ds.fields().at(c.field), ds.value(dataSetRow, c.field));
         joined += RowFilter::columnSeparator;
     }
     return joined;
