@@ -3,11 +3,10 @@
 #include "fb/Query.h"
 #include "fb/ReadThreads.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace {
@@ -149,16 +148,15 @@ void TestBackgroundReads::outcomesArriveInRequestOrder()
     auto *reader = new fb::BackgroundReader(&owner);
     QStringList applied;
     std::atomic<bool> quickDone = false;
-    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto release = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> released = release->get_future().share();
     const auto apply = [&](const QString &value) { applied << value; };
     const auto fail = [&](const fb::Error &e) { applied << "failed: " + e.message(); };
     reader->request<QString>(
         paramsOf(tdb_), chart,
-        [release](fb::ReadContext &c) {
+        [released](fb::ReadContext &c) {
             const QString tag = readTag(c, "older");
-            const QDeadlineTimer deadline(serverWaitMs);
-            while (!*release && !deadline.hasExpired())
-                QThread::msleep(5);
+            released.wait_for(std::chrono::milliseconds(serverWaitMs));
             return tag;
         },
         apply, fail);
@@ -173,7 +171,7 @@ void TestBackgroundReads::outcomesArriveInRequestOrder()
     QTRY_VERIFY_WITH_TIMEOUT(quickDone, serverWaitMs);
     QVERIFY(reader->isReading(chart));
     QCOMPARE(applied, QStringList{}); // finished, but held back behind the older read
-    *release = true;
+    release->set_value();
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, serverWaitMs);
     QCOMPARE(applied, (QStringList{"older", "newer"}));
 }

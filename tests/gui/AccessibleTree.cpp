@@ -168,6 +168,11 @@ bool pollUntil(const std::function<bool()> &condition, int timeoutMs)
 
 } // namespace
 
+bool AccessibleTree::waitForCell(const QString &text, int timeoutMs)
+{
+    return waitForNode([&text](const Node &n) { return n.role == "cell" && n.name == text; }, timeoutMs).has_value();
+}
+
 std::optional<AccessibleTree::Node> AccessibleTree::waitForNode(const std::function<bool(const Node &)> &accept,
                                                                 int timeoutMs)
 {

@@ -44,6 +44,9 @@ public:
     // Every showing node of every program on the bus, depth first; empty until a program
     // has reported (connects on first use).
     QList<Node> showingNodes();
+    // A grid cell showing exactly this text, waited for up to timeoutMs: the view has read
+    // its rows and laid them out on the screen.
+    bool waitForCell(const QString &text, int timeoutMs = 20000);
     // The first showing node the predicate accepts, waiting up to timeoutMs for it.
     std::optional<Node> waitForNode(const std::function<bool(const Node &)> &accept, int timeoutMs = 20000);
     // A popup menu is no child of the program's tree: it is found by the report the

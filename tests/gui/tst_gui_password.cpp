@@ -1,6 +1,7 @@
 // A password changed while the users view is open, on the real executable under Xvfb: the
 // change is confirmed, and the view reads its rows again over a new connection (the dialog
 // closed the one it read through) instead of standing empty with every button greyed.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
@@ -24,6 +25,10 @@ private slots:
     {
         TestDatabase db({Seed});
         GuiHarness gui(db);
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
@@ -32,7 +37,7 @@ private slots:
         };
         gui.sendToPipe("2");
         QVERIFY2(waitUntil(viewReadsUsers), "the users view did not read its rows");
-        QThread::msleep(800); // its first layout, which nothing outside the program shows
+        QVERIFY2(tree.waitForCell("budi"), "the users view did not show its rows");
 
         // File, Ubah Password (its first item); the menu is a window of its own.
         const auto programWindows = [&] {

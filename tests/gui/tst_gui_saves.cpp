@@ -1,12 +1,12 @@
 // Saving over a file as a person does it, on the real executable under Xvfb: the doctors
 // grid exported with Ctrl+E, the name of an existing CSV typed without its extension. The
 // dialog asks before replacing it, and No leaves the file as it was.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 #include "ViewGeometry.h"
 
 #include <QFile>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -40,13 +40,15 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("lama\n");
         }
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         gui.sendToPipe("4");
-        QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("dokter", Qt::CaseInsensitive); }),
-                 "the doctors view did not read its rows");
-        QThread::msleep(800); // its first layout, which nothing outside the program shows
+        QVERIFY2(tree.waitForCell("101"), "the doctors view did not show its rows");
 
         const QPoint cell = geometryOf(gui, window).firstCell();
         gui.clickAt(window, cell.x(), cell.y());

@@ -2,6 +2,7 @@
 // a pipe command or the close button asks "Simpan perubahan?"; Batal keeps the view and
 // the row, Ya stores it (or, when the post fails, shows the error and keeps both), Tidak
 // drops it. The database is checked after each answer.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 #include "ViewGeometry.h"
@@ -23,19 +24,16 @@ constexpr int NavigatorButtons = 5;
 
 class Clerk {
 public:
-    Clerk(const GuiHarness &gui, const TestDatabase &db, const QString &window)
-        : gui_(gui), db_(db), window_(window), g_(geometryOf(gui, window))
+    Clerk(const GuiHarness &gui, const TestDatabase &db, AccessibleTree &tree, const QString &window)
+        : gui_(gui), db_(db), tree_(tree), window_(window), g_(geometryOf(gui, window))
     {
     }
 
-    // The view has read its rows, and had the moment its first layout and paint take, for
-    // which the program shows nothing this process could wait on.
-    bool viewReads(const char *table) const
+    // The view has read its rows; with a cell's text, also shown them on the screen.
+    bool viewReads(const char *table, const QString &shownCell = {}) const
     {
-        const bool read =
-            waitUntil([&] { return gui_.programStatements(db_).contains(table, Qt::CaseInsensitive); });
-        QThread::msleep(800);
-        return read;
+        return waitUntil([&] { return gui_.programStatements(db_).contains(table, Qt::CaseInsensitive); })
+            && (shownCell.isEmpty() || tree_.waitForCell(shownCell));
     }
     // Insert, then the name and the NIP typed; the NIP's editor is left open.
     void typeDoctor(const QString &name, const QString &nip) const
@@ -71,6 +69,7 @@ public:
 private:
     const GuiHarness &gui_;
     const TestDatabase &db_;
+    AccessibleTree &tree_;
     QString window_;
     ViewGeometry g_;
 };
@@ -85,12 +84,16 @@ private slots:
     {
         TestDatabase db({Seed});
         GuiHarness gui(db);
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         gui.sendToPipe("4");
-        const Clerk clerk(gui, db, window);
-        QVERIFY2(clerk.viewReads("dokter"), "the doctors view did not read its rows");
+        const Clerk clerk(gui, db, tree, window);
+        QVERIFY2(clerk.viewReads("dokter", "101"), "the doctors view did not show its rows");
 
         // A duplicate of Andi's name: Batal on a pipe command keeps the view and the row.
         clerk.typeDoctor("Andi", "301");
@@ -116,7 +119,7 @@ private slots:
 
         // Ya stores the row, the NIP still in its editor included.
         gui.sendToPipe("4");
-        QVERIFY2(clerk.viewReads("dokter"), "the doctors view did not open again");
+        QVERIFY2(clerk.viewReads("dokter", "101"), "the doctors view did not open again");
         clerk.typeDoctor("Budi", "201");
         gui.sendToPipe("5");
         QVERIFY2(clerk.answer("Return"), "no question before the second switch");
