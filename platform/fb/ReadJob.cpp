@@ -43,22 +43,17 @@ bool ReadJob::cancelled() const
 
 void ReadJob::cancel()
 {
-    Firebird::IAttachment *attachment = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        onFinished_ = nullptr;
-        attachment = running_;
-        if (attachment)
-            attachment->addRef();
-    }
-    if (!attachment)
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    onFinished_ = nullptr;
+    if (!running_)
         return;
-    // Raises "operation cancelled" in the statement the worker waits on; on an attachment
-    // that is idle or detached meanwhile it fails harmlessly.
+    // Raises "operation cancelled" in the statement the worker waits on. It is sent under
+    // the job's lock: the worker withdraws the attachment under that lock before it
+    // detaches, so a cancel never meets an attachment being torn down on the other thread
+    // (the client library does not guard that race, and it corrupts its state for good).
     client::Status status;
-    attachment->cancelOperation(status.get(), fb_cancel_raise);
-    attachment->release();
+    running_->cancelOperation(status.get(), fb_cancel_raise);
 }
 
 void ReadJob::run()
@@ -78,7 +73,6 @@ void ReadJob::run()
         return;
     }
     readOn(attachment);
-    unpublish();
     finish();
 }
 
@@ -110,6 +104,7 @@ void ReadJob::readOn(Firebird::IAttachment *attachment)
     } catch (...) {
         error_ = Error(Error::Kind::General, QStringLiteral("Pembacaan data gagal."));
     }
+    unpublish();
     try {
         db.close();
     } catch (...) {
