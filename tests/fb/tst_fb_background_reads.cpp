@@ -3,6 +3,7 @@
 #include "fb/Query.h"
 #include "fb/ReadThreads.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -100,6 +101,7 @@ private slots:
     void aBurstRunsOneRead();
     void aFailedReadIsReportedAndTheNextWorks();
     void cancelAllEndsRunningReadsQuickly();
+    void cancelsAtEveryMomentLeaveTheClientWhole();
 
 private:
     TestDatabase tdb_;
@@ -241,6 +243,27 @@ void TestBackgroundReads::cancelAllEndsRunningReadsQuickly()
     QVERIFY(!monitor.statementPresent("atquit"));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(outcomes, 0);
+}
+
+// A thousand reads, each cancelled at another moment of its life (before the attach, while
+// it reads, while its worker detaches), in a process that then ends as the program does: it
+// must end by itself with everything read, and leave no attachment behind.
+void TestBackgroundReads::cancelsAtEveryMomentLeaveTheClientWhole()
+{
+    QProcess race;
+    race.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    race.start(QStringLiteral(CANCEL_RACE_PATH),
+               {tdb_.connectionString(), TestDatabase::user(), TestDatabase::password(), "1000"});
+    QVERIFY(race.waitForStarted());
+    const bool ended = race.waitForFinished(60000);
+    if (!ended)
+        race.kill();
+    QVERIFY2(ended, "the process did not end");
+    QCOMPARE(race.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(race.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(tdb_.scalar("select count(*) from mon$attachments where mon$attachment_id <> "
+                                          "current_connection and mon$remote_protocol is not null"),
+                              QString("0"), serverWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundReads)

@@ -1,0 +1,71 @@
+// A process that cancels reads at every moment of their lives, then ends as the program
+// does. A cancel that meets the read's attachment while it is being torn down leaves the
+// client library damaged; the damage shows when the process ends (a crash or a hang in the
+// library's own shutdown), so the test runs this in a process of its own and checks that it
+// ends cleanly.
+//
+// Arguments: <database> <user> <password> <reads>. Exit code 0 when every read ended and a
+// last read after them all was applied.
+#include "fb/BackgroundReader.h"
+#include "fb/Query.h"
+#include "fb/ReadThreads.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+QString readTag(fb::ReadContext &c, const QString &tag)
+{
+    fb::Query q(c.db, c.transaction);
+    q.setSql("select cast(:tag as varchar(40)) from rdb$database");
+    q.setParam("tag", tag);
+    q.execute();
+    return q.value(0, 0).toString();
+}
+
+bool lastReadApplied(fb::BackgroundReader &reader, const fb::ConnectionParams &params)
+{
+    QString applied;
+    reader.request<QString>(
+        params, 1, [](fb::ReadContext &c) { return readTag(c, "last"); },
+        [&applied](const QString &value) { applied = value; },
+        [&applied](const fb::Error &e) { applied = e.message(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (applied.isEmpty() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (applied != "last")
+        std::fprintf(stderr, "last read: %s\n", qPrintable(applied));
+    return applied == "last";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 5)
+        return 2;
+    const fb::ConnectionParams params{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                                      QString::fromLocal8Bit(argv[3]), {}};
+    const int reads = QByteArray(argv[4]).toInt();
+    fb::BackgroundReader reader(nullptr);
+    for (int i = 0; i < reads; ++i) {
+        reader.request<QString>(
+            params, 1, [](fb::ReadContext &c) { return readTag(c, "race"); }, [](const QString &) {},
+            [](const fb::Error &) {});
+        // The cancel lands before the attach, during the read, or while the worker detaches:
+        // a read of one row takes a few milliseconds here, so the moments sweep across it.
+        std::this_thread::sleep_for(std::chrono::microseconds((i % 40) * 250));
+        reader.cancel(1);
+    }
+    if (!fb::readthreads::cancelAll(30000)) {
+        std::fprintf(stderr, "reads still running\n");
+        return 1;
+    }
+    return lastReadApplied(reader, params) ? 0 : 1;
+}
