@@ -92,6 +92,10 @@ create table log_pemakai (
   mulai     timestamp not null,
   selesai   timestamp
 );
+/* The session history reads the newest sessions of a range of days, and for a session
+   without an end whether its user signed in again later: both without reading the whole log. */
+create descending index idx_log_pemakai_mulai on log_pemakai (mulai);
+create index idx_log_pemakai_pemakai on log_pemakai (pemakai, mulai);
 
 set term ^ ;
 

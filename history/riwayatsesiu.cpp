@@ -8,18 +8,19 @@
 #include "kunciu.h"
 #include "zqu111.h"
 
-#include "fb/DataSet.h"
-#include "fb/Query.h"
+#include "fb/BackgroundReader.h"
 #include "guard/Guard.h"
 #include "widgets/ChoiceList.h"
-#include "widgets/DBGrid.h"
-#include "widgets/DataSource.h"
 #include "widgets/FormFont.h"
+#include "widgets/GridExport.h"
+#include "widgets/ReadRowsModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,30 +29,8 @@ namespace {
 constexpr int Margin = 3;
 constexpr int DefaultDays = 30;
 const QString EveryUser = QStringLiteral("(semua pemakai)");
-
-// A dataset that only reads: no write statement, so its grid offers no change.
-std::unique_ptr<fb::DataSet> readOnlyDataSet(DataHolder &data, const char *name)
-{
-    auto ds = std::make_unique<fb::DataSet>(data.db1, data.transaksi1, data.transaksi1);
-    ds->setObjectName(name);
-    return ds;
-}
-
-widgets::DBGrid *readOnlyGrid(QWidget *parent, const char *name, const char *exportName,
-                              widgets::DataSource *source, const widgets::GridColumns &columns)
-{
-    auto *grid = new widgets::DBGrid(parent);
-    grid->setObjectName(name);
-    grid->setColumns(columns);
-    grid->setDataSource(source);
-    grid->setExportName(exportName);
-    return grid;
-}
-
-widgets::GridColumn column(const char *field, const char *title, bool visible = true)
-{
-    return {field, title, visible, widgets::ColumnKind::Text};
-}
+const QString ReadingText = QStringLiteral("Membaca riwayat sesi\u2026");
+constexpr int RowsRead = 0; // the reader's one channel: a newer filter supersedes an older read
 
 } // namespace
 
@@ -61,10 +40,7 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
 {
     setObjectName("Form1_riwayatSesi");
     ApplyConnectionSettings(data_->db1, *Form1_kunci);
-    qSesi_ = readOnlyDataSet(*data_, "qSesi");
-    qJumlah_ = readOnlyDataSet(*data_, "qJumlah");
-    dsSesi_ = new widgets::DataSource(qSesi_.get(), this);
-    dsJumlah_ = new widgets::DataSource(qJumlah_.get(), this);
+    reader_ = new fb::BackgroundReader(this);
 
     widgets::setFormFont(this, "Tahoma", 8);
     auto *layout = new QVBoxLayout(this);
@@ -82,17 +58,9 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
 
-// The grids go before the datasets they show; the connection closes last, rolling back
-// the read transaction.
-TForm1_riwayatSesi::~TForm1_riwayatSesi()
-{
-    delete gridSesi;
-    delete gridJumlah;
-    delete dsSesi_;
-    delete dsJumlah_;
-    qSesi_.reset();
-    qJumlah_.reset();
-}
+// The reader, a child, goes with the view and cancels a read still under way; the
+// connection of the shape check closes last.
+TForm1_riwayatSesi::~TForm1_riwayatSesi() = default;
 
 QWidget *TForm1_riwayatSesi::buildFilterStrip()
 {
@@ -122,17 +90,34 @@ QWidget *TForm1_riwayatSesi::buildFilterStrip()
     return strip;
 }
 
+QTableView *TForm1_riwayatSesi::readOnlyGrid(const char *name, widgets::ReadRowsModel *model,
+                                             const char *exportName)
+{
+    auto *grid = new QTableView(this);
+    grid->setObjectName(name);
+    model->setParent(grid);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    // Column widths fit the first hundred rows: measuring every row read would hold the window.
+    grid->horizontalHeader()->setResizeContentsPrecision(100);
+    widgets::installCsvExport(grid, [grid, model] { return widgets::exportTableOf(*grid, *model); },
+                              [exportName] { return QString::fromLatin1(exportName); });
+    return grid;
+}
+
 QWidget *TForm1_riwayatSesi::buildGrids()
 {
     auto *area = new QWidget(this);
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
-    gridSesi = readOnlyGrid(area, "gridSesi", "riwayat-sesi", dsSesi_,
-                            {column("PEMAKAI", "Pemakai"), column("MULAI", "Mulai"), column("SELESAI", "Selesai"),
-                             column("DURASI", "Durasi"), column("STATUS", "Status"),
-                             column("LOG_KODE", "Kode", false)});
-    gridJumlah = readOnlyGrid(area, "gridJumlah", "jumlah-sesi", dsJumlah_,
-                              {column("PEMAKAI", "Pemakai"), column("JUMLAH", "Jumlah sesi")});
+    // The titles of SessionColumn, in its order; the session's code is kept hidden.
+    sessions_ = new widgets::ReadRowsModel({"Pemakai", "Mulai", "Selesai", "Durasi", "Status", "Kode"});
+    gridSesi = readOnlyGrid("gridSesi", sessions_, "riwayat-sesi");
+    gridSesi->setColumnHidden(LogKode, true);
+    counts_ = new widgets::ReadRowsModel({"Pemakai", "Jumlah sesi"});
+    gridJumlah = readOnlyGrid("gridJumlah", counts_, "jumlah-sesi");
     gridJumlah->setMinimumWidth(250);
     gridJumlah->setMaximumWidth(320);
     row->addWidget(gridSesi, 3);
@@ -148,27 +133,47 @@ void TForm1_riwayatSesi::connectFilters()
     connect(dtSampai, &QDateEdit::dateChanged, this, reread);
 }
 
+// Everything the view needs at its opening comes in one read off the window's thread, on
+// one attachment: whether the log is usable, its users (a user removed since still has
+// sessions, so they come from the log, which means reading all of it) and the rows.
 void TForm1_riwayatSesi::FormShow()
 {
-    const QString problem = sessionLogShapeProblem(data_->db1, data_->transaksi1);
-    logUsable_ = problem.isEmpty();
+    widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
+    lblPesan->setText(ReadingText);
+    lblPesan->show();
+    const SessionHistoryFilter filter = currentFilter();
+    const SessionHistoryReading reading(filter);
+    reader_->request<HistoryOpening>(
+        data_->db1.params(), RowsRead,
+        [reading](fb::ReadContext &c) {
+            HistoryOpening opening;
+            opening.problem = sessionLogShapeProblem(c.db, c.transaction);
+            if (opening.problem.isEmpty()) {
+                opening.users = readSessionUsers(c.db, c.transaction);
+                opening.rows = reading.read(c.db, c.transaction);
+            }
+            return opening;
+        },
+        [this, filter](const HistoryOpening &opening) { showOpening(opening, filter); },
+        [this](const fb::Error &error) { showReadFailure(error); });
+    connectFilters();
+    gridSesi->setFocus(); // the list is what one reads (and exports) first
+}
+
+void TForm1_riwayatSesi::showOpening(const HistoryOpening &opening, const SessionHistoryFilter &filterRead)
+{
+    logUsable_ = opening.problem.isEmpty();
     if (!logUsable_) {
-        lblPesan->setText(problem);
+        lblPesan->setText(opening.problem);
         lblPesan->show();
         for (QWidget *w : std::initializer_list<QWidget *>{cbPemakai, dtDari, dtSampai, gridSesi, gridJumlah})
             w->setEnabled(false);
         return;
     }
-    fillUsers();
-    tampilkan();
-    connectFilters();
-    gridSesi->setFocus(); // the list is what one reads (and exports) first
-}
-
-void TForm1_riwayatSesi::fillUsers()
-{
-    widgets::fillChoices(*cbPemakai, EveryUser, data_->db1, data_->transaksi1,
-                         "select distinct pemakai from log_pemakai where pemakai is not null order by pemakai");
+    widgets::fillChoices(*cbPemakai, EveryUser, opening.users);
+    showRows(opening.rows);
+    if (currentFilter() != filterRead) // changed while the opening read ran
+        tampilkan();
 }
 
 SessionHistoryFilter TForm1_riwayatSesi::currentFilter() const
@@ -178,17 +183,42 @@ SessionHistoryFilter TForm1_riwayatSesi::currentFilter() const
             dtSampai->date(), ownSession};
 }
 
+bool TForm1_riwayatSesi::isReading() const { return reader_->isReading(RowsRead); }
+
 void TForm1_riwayatSesi::tampilkan()
 {
     if (!logUsable_)
         return;
-    const SessionHistoryFilter filter = currentFilter();
-    qSesi_->close();
-    qJumlah_->close();
-    selectSessions(*qSesi_, filter);
-    selectSessionCounts(*qJumlah_, filter);
-    qSesi_->open();
-    qJumlah_->open();
+    lblPesan->setText(ReadingText);
+    lblPesan->show();
+    const SessionHistoryReading reading(currentFilter());
+    reader_->request<SessionHistoryRows>(
+        data_->db1.params(), RowsRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
+        [this](const SessionHistoryRows &rows) { showRows(rows); },
+        [this](const fb::Error &error) { showReadFailure(error); });
+}
+
+void TForm1_riwayatSesi::showRows(SessionHistoryRows rows)
+{
+    const bool cut = rows.sessions.size() >= SessionHistoryReading::RowLimit;
+    sessions_->setRows(std::move(rows.sessions));
+    counts_->setRows(std::move(rows.counts));
+    gridSesi->resizeColumnsToContents();
+    lblPesan->setText(cut ? QStringLiteral("Hanya %1 sesi terbaru yang ditampilkan; jumlah sesi menghitung semuanya. "
+                                           "Persempit saringan untuk melihat yang lebih lama.")
+                                .arg(SessionHistoryReading::RowLimit)
+                          : QString());
+    lblPesan->setVisible(cut);
+}
+
+// Said in the view rather than in a box: the read ended while the clerk may be doing
+// something else, and the next change of a filter reads again.
+void TForm1_riwayatSesi::showReadFailure(const fb::Error &error)
+{
+    sessions_->clear();
+    counts_->clear();
+    lblPesan->setText(QStringLiteral("Riwayat sesi tidak dapat dibaca:\n") + guard::messageOf(error));
+    lblPesan->show();
 }
 
 void TForm1_riwayatSesi::btn_closeClick()

@@ -3,19 +3,22 @@
 # of what each measured against its baseline in the same run (measure, ours, baseline,
 # ratio). Each benchmark's own output is kept in build/bench-logs/.
 #   WORKSTATIONS=N WORKSTATION_SECONDS=S   the workstations benchmark's size (20, 60)
-#   BENCH_ONLY="fb views"                  run only these (fb pipes widgets views fee chart startup workstations)
+#   BENCH_ONLY="fb views"                  run only these (fb pipes widgets views fee chart history startup
+#                                          workstations)
 #   BENCH_CHART_SALES=N                    sales the chart benchmark fills (10,000,000)
+#   BENCH_HISTORY_SESSIONS=N               sessions the history benchmark fills (1,000,000)
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 prepare_firebird
 
 BUILD="$TARVEN_ROOT/build"
-ALL=(fb pipes widgets views fee chart startup workstations)
+ALL=(fb pipes widgets views fee chart history startup workstations)
 read -r -a CHOSEN <<< "${BENCH_ONLY:-${ALL[*]}}"
 
 declare -A TARGET=(
   [fb]=bench_fb_open [pipes]=bench_pipes [widgets]=bench_widgets_search [views]=bench_views
-  [fee]=bench_fee [chart]=bench_chart [startup]=bench_startup [workstations]=bench_workstations
+  [fee]=bench_fee [chart]=bench_chart [history]=bench_history [startup]=bench_startup
+  [workstations]=bench_workstations
 )
 targets=()
 for b in "${CHOSEN[@]}"; do

@@ -1,6 +1,6 @@
 #include "TrailReading.h"
 
-#include "fb/Query.h"
+#include "fb/ReadRows.h"
 
 #include <QDateTime>
 
@@ -32,19 +32,5 @@ TrailReading::TrailReading(const TrailFilter &filter)
 
 QList<QVariantList> TrailReading::read(fb::Database &db, fb::Transaction &transaction) const
 {
-    fb::Query query(db, transaction);
-    query.setSql(sql_);
-    for (auto it = params_.cbegin(); it != params_.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.execute();
-    QList<QVariantList> rows;
-    rows.reserve(query.rowCount());
-    for (int row = 0; row < query.rowCount(); ++row) {
-        QVariantList values;
-        for (int field = 0; field < query.fields().size(); ++field)
-            values << query.value(row, field);
-        rows << values;
-    }
-    query.close();
-    return rows;
+    return fb::readRows(db, transaction, sql_, params_);
 }

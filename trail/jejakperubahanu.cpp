@@ -1,6 +1,6 @@
 #include "jejakperubahanu.h"
 
-#include "TrailRowsModel.h"
+#include "widgets/ReadRowsModel.h"
 #include "TrailShape.h"
 
 #include "DataHolder.h"
@@ -35,20 +35,10 @@ const QString EveryTable = QStringLiteral("(semua tabel)");
 const std::pair<const char *, const char *> TrailedTables[] = {
     {"EMPLOYEES", "Pemakai"}, {"DOKTER", "Dokter"}, {"M_POLI", "Poli"}, {"PUSKESMAS", "Puskesmas"}};
 // The titles of the columns TrailReading reads, in its order; the entry's number last,
-// kept in the export and hidden in the grid.
+// hidden in the grid and so left out of its export.
 const QStringList ColumnTitles = {"Waktu", "Pemakai", "Workstation", "Tabel", "Kunci",
                                   "Aksi",  "Kolom",   "Nilai lama",  "Nilai baru", "No."};
 constexpr int TrailRead = 0; // the reader's one channel: a newer filter supersedes an older
-
-// What the grid shows, as exported: the entry's number stays out, as in the grid.
-widgets::ExportTable shownTable(const TrailRowsModel &model)
-{
-    widgets::ExportTable table = model.table();
-    table.headers.removeLast();
-    for (QVariantList &row : table.rows)
-        row.removeLast();
-    return table;
-}
 
 } // namespace
 
@@ -84,13 +74,15 @@ QTableView *TForm1_jejakPerubahan::buildGrid()
 {
     gridJejak = new QTableView(this);
     gridJejak->setObjectName("gridJejak");
-    model_ = new TrailRowsModel(ColumnTitles, gridJejak);
+    model_ = new widgets::ReadRowsModel(ColumnTitles, gridJejak);
     gridJejak->setModel(model_);
     gridJejak->setColumnHidden(int(ColumnTitles.size()) - 1, true);
     gridJejak->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridJejak->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridJejak->verticalHeader()->setDefaultSectionSize(gridJejak->fontMetrics().height() + 6);
-    widgets::installCsvExport(gridJejak, [this] { return shownTable(*model_); },
+    // Column widths fit the first hundred rows: measuring every row read would hold the window.
+    gridJejak->horizontalHeader()->setResizeContentsPrecision(100);
+    widgets::installCsvExport(gridJejak, [this] { return widgets::exportTableOf(*gridJejak, *model_); },
                               [] { return QStringLiteral("jejak-perubahan"); });
     return gridJejak;
 }

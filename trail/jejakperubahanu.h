@@ -13,11 +13,13 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
-class TrailRowsModel;
 namespace fb {
 class BackgroundReader;
 class Error;
 } // namespace fb
+namespace widgets {
+class ReadRowsModel;
+}
 
 // "Jejak Perubahan": who changed which record or right, when, from which workstation, and
 // the value before and after, newest first, filtered by user, table, key and a range of days;
@@ -37,7 +39,7 @@ public:
     TrailFilter currentFilter() const;
     bool trailUsable() const { return trailUsable_; }
     // The entries shown; a read is under way while isReading().
-    const TrailRowsModel &entries() const { return *model_; }
+    const widgets::ReadRowsModel &entries() const { return *model_; }
     bool isReading() const;
 
     QComboBox *cbPemakai = nullptr; // first item: every user
@@ -60,7 +62,7 @@ private:
     void showReadFailure(const fb::Error &error);
 
     std::unique_ptr<DataHolder> data_; // the catalogue check and the list of users
-    TrailRowsModel *model_ = nullptr;
+    widgets::ReadRowsModel *model_ = nullptr;
     fb::BackgroundReader *reader_ = nullptr;
     bool trailUsable_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "DataSetTableModel.h"
 #include "DataSource.h"
+#include "ReadRowsModel.h"
 #include "guard/Guard.h"
 
 #include "fb/DataSet.h"
@@ -12,8 +13,29 @@
 #include <QDate>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTableView>
 
 namespace widgets {
+
+ExportTable exportTableOf(const QTableView &view, const ReadRowsModel &model)
+{
+    ExportTable table;
+    QList<int> shown;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (view.isColumnHidden(column))
+            continue;
+        shown << column;
+        table.headers << model.table().headers.value(column);
+    }
+    table.rows.reserve(model.rowCount());
+    for (const QVariantList &row : model.rows()) {
+        QVariantList values;
+        for (int column : shown)
+            values << row.value(column);
+        table.rows << values;
+    }
+    return table;
+}
 
 ExportTable exportTableOf(const DataSetTableModel &model)
 {

@@ -8,6 +8,7 @@
 
 class QAbstractItemView;
 class QAction;
+class QTableView;
 class QWidget;
 
 namespace fb {
@@ -17,10 +18,13 @@ class DataSet;
 namespace widgets {
 
 class DataSetTableModel;
+class ReadRowsModel;
 
 // The rows a grid shows (after its search filter), in the columns it shows, with the
 // stored values. Password columns are never part of it.
 ExportTable exportTableOf(const DataSetTableModel &model);
+// Every row a view of read rows holds, in the columns it does not hide, as read.
+ExportTable exportTableOf(const QTableView &view, const ReadRowsModel &model);
 // Every row of a dataset in the named fields (a field the dataset lacks stays empty).
 ExportTable exportTableOf(const fb::DataSet &dataSet, const QStringList &fields);
 // Every row of a dataset in the given columns, password columns left out.

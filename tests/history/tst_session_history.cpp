@@ -8,15 +8,14 @@
 #include "zqu.h"
 #include "zqu111.h"
 
-#include "fb/DataSet.h"
 #include "guard/Guard.h"
-#include "widgets/DBGrid.h"
-#include "widgets/DataSource.h"
+#include "widgets/ReadRowsModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,19 +39,22 @@ const char *const DropLog = "sql:drop procedure proses_logout_pemakai;\n"
                             "drop table log_pemakai;\n"
                             "commit;\n";
 
-QStringList column(fb::DataSet &ds, const char *field)
+QStringList column(const widgets::ReadRowsModel &rows, int field)
 {
     QStringList values;
-    for (int row = 0; row < ds.rowCount(); ++row)
-        values << ds.value(row, ds.fieldIndex(field)).toString().trimmed();
+    for (const QVariantList &row : rows.rows())
+        values << row.value(field).toString().trimmed();
     return values;
 }
 
-void setFilter(TForm1_riwayatSesi &view, const QString &user, QDate from, QDate to)
+// Sets the filter as a person would, box by box (each change reads again), and waits for
+// what the last one read.
+bool setFilter(TForm1_riwayatSesi &view, const QString &user, QDate from, QDate to)
 {
     view.cbPemakai->setCurrentIndex(user.isEmpty() ? 0 : view.cbPemakai->findText(user));
     view.dtDari->setDate(from);
     view.dtSampai->setDate(to);
+    return QTest::qWaitFor([&] { return !view.isReading(); }, 30000);
 }
 
 struct Shown {
@@ -69,6 +71,8 @@ std::unique_ptr<Shown> showHistory(const QStringList &sql)
     Form111->storageUmum.setValue("log_pemakai", "L6");
     shown->view = std::make_unique<TForm1_riwayatSesi>(nullptr);
     shown->view->FormShow();
+    if (!QTest::qWaitFor([&] { return !shown->view->isReading(); }, 30000))
+        qWarning("the session history is still reading");
     return shown;
 }
 
@@ -111,13 +115,13 @@ private slots:
         TForm1_riwayatSesi &view = *shown->view;
         QVERIFY(view.logUsable());
         QCOMPARE(view.cbPemakai->count(), 4); // every user and the three in the log
-        setFilter(view, user, from, to);
+        QVERIFY(setFilter(view, user, from, to));
         QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
-        QCOMPARE(column(view.qSesi(), "LOG_KODE"), sessions);
+        QVERIFY2(view.lblPesan->isHidden(), qPrintable(view.lblPesan->text()));
+        QCOMPARE(column(view.sessions(), LogKode), sessions);
         QStringList perUser;
-        for (int row = 0; row < view.qJumlah().rowCount(); ++row)
-            perUser << view.qJumlah().value(row, 0).toString().trimmed() + "="
-                           + view.qJumlah().value(row, 1).toString();
+        for (const QVariantList &row : view.counts().rows())
+            perUser << row.value(0).toString().trimmed() + "=" + row.value(1).toString();
         QCOMPARE(perUser, counts);
     }
 
@@ -125,13 +129,37 @@ private slots:
     {
         auto shown = showHistory({Sessions});
         TForm1_riwayatSesi &view = *shown->view;
-        setFilter(view, {}, QDate(2026, 2, 1), QDate(2026, 3, 31));
-        QCOMPARE(column(view.qSesi(), "LOG_KODE"), (QStringList{"L5", "L3", "L4", "L2", "L1", "L6"}));
-        QCOMPARE(column(view.qSesi(), "STATUS"),
+        QVERIFY(setFilter(view, {}, QDate(2026, 2, 1), QDate(2026, 3, 31)));
+        QCOMPARE(column(view.sessions(), LogKode), (QStringList{"L5", "L3", "L4", "L2", "L1", "L6"}));
+        QCOMPARE(column(view.sessions(), Status),
                  (QStringList{"Selesai", "Terbuka", "Selesai", "Berakhir tanpa catatan", "Selesai", "Sesi ini"}));
-        QCOMPARE(column(view.qSesi(), "DURASI"), (QStringList{"0:00:05", "", "0:10:01", "", "2:30:15", ""}));
+        QCOMPARE(column(view.sessions(), Durasi), (QStringList{"0:00:05", "", "0:10:01", "", "2:30:15", ""}));
         QVERIFY(view.gridSesi->isEnabled());
         QVERIFY(view.lblPesan->isHidden());
+    }
+
+    // A log of years: the newest sessions are shown, up to the limit, and the view says so;
+    // the counts still count every session of the range.
+    void aLongLogShowsTheNewestAndCountsAll()
+    {
+        const int many = SessionHistoryReading::RowLimit + 5;
+        QString sql = QStringLiteral("sql:");
+        for (int i = 0; i < many; ++i)
+            sql += QStringLiteral("insert into log_pemakai values ('M%1', '%2', '%3', null);\n")
+                       .arg(i, 5, 10, QChar('0'))
+                       .arg(i % 2 == 0 ? "ani" : "budi")
+                       .arg(QDateTime(QDate(2026, 3, 1), QTime(8, 0)).addSecs(60 * i).toString(Qt::ISODate).replace('T', ' '));
+        auto shown = showHistory({sql + "commit;\n"});
+        TForm1_riwayatSesi &view = *shown->view;
+        QVERIFY(setFilter(view, {}, QDate(2026, 3, 1), QDate(2026, 3, 2)));
+        QCOMPARE(view.sessions().rowCount(), SessionHistoryReading::RowLimit);
+        QCOMPARE(view.sessions().rows().first().value(LogKode).toString(), QStringLiteral("M%1").arg(many - 1, 5, 10, QChar('0')));
+        QCOMPARE(view.counts().rowCount(), 2);
+        QCOMPARE(view.counts().rows().at(0).value(1).toInt() + view.counts().rows().at(1).value(1).toInt(), many);
+        QVERIFY(!view.lblPesan->isHidden());
+        QVERIFY2(view.lblPesan->text().contains("1000 sesi terbaru"), qPrintable(view.lblPesan->text()));
+        QCOMPARE(view.cbPemakai->count(), 3); // every user, ani and budi, read beside the rows
+        QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
     }
 
     void aLogOfAnotherShapeIsSaidAndNothingRead_data()
@@ -158,12 +186,13 @@ private slots:
         QVERIFY(!view.lblPesan->isHidden());
         QVERIFY2(view.lblPesan->text().contains(message), qPrintable(view.lblPesan->text()));
         QVERIFY(shown->errors.isEmpty()); // said in the view, not as an error report
-        QVERIFY(!view.qSesi().isOpen());
-        QVERIFY(!view.qJumlah().isOpen());
+        QVERIFY(!view.isReading());
+        QCOMPARE(view.sessions().rowCount(), 0);
+        QCOMPARE(view.counts().rowCount(), 0);
         QVERIFY(!view.gridSesi->isEnabled());
         QVERIFY(!view.cbPemakai->isEnabled());
         view.dtSampai->setDate(view.dtSampai->date().addDays(-1)); // a filter change reads nothing either
-        QVERIFY(!view.qSesi().isOpen());
+        QVERIFY(!view.isReading());
         QVERIFY(shown->errors.isEmpty());
     }
 
@@ -199,9 +228,9 @@ private slots:
             QTRY_VERIFY(qobject_cast<TForm1_riwayatSesi *>(Form1_zq->currentView()));
             auto *view = qobject_cast<TForm1_riwayatSesi *>(Form1_zq->currentView());
             // This program's own session, written at sign-in, is the newest and open.
-            QVERIFY(view->qSesi().isOpen());
-            QCOMPARE(view->qSesi().value(0, view->qSesi().fieldIndex("PEMAKAI")).toString(), user);
-            QCOMPARE(view->qSesi().value(0, view->qSesi().fieldIndex("STATUS")).toString(), QString("Sesi ini"));
+            QTRY_VERIFY_WITH_TIMEOUT(view->sessions().rowCount() > 0, 30000);
+            QCOMPARE(view->sessions().rows().at(0).value(Pemakai).toString(), user);
+            QCOMPARE(view->sessions().rows().at(0).value(Status).toString(), QString("Sesi ini"));
             view->btn_close->click();
             QTRY_VERIFY(Form1_zq->isHomeViewShown());
         } else {

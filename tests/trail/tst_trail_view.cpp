@@ -5,7 +5,7 @@
 #include "TrailScripts.h"
 
 #include "Instances.h"
-#include "TrailRowsModel.h"
+#include "widgets/ReadRowsModel.h"
 #include "jejakperubahanu.h"
 #include "zqu.h"
 
@@ -39,7 +39,7 @@ const char *const OtherShape = "sql:create table jejak_perubahan (id integer, wa
                                "commit;\n";
 
 // The entries' numbers, as read (the last column).
-QStringList ids(const TrailRowsModel &entries)
+QStringList ids(const widgets::ReadRowsModel &entries)
 {
     QStringList values;
     for (const QVariantList &row : entries.rows())

@@ -1,21 +1,23 @@
 #pragma once
 
-#include "widgets/CsvExport.h"
+#include "CsvExport.h"
 
 #include <QAbstractTableModel>
 
-// The trail entries a read brought, as the view's grid shows them: read only, times in the
-// locale's date format with a four-digit year, everything else as stored text. The rows are
-// kept as read, so the CSV export writes exactly what the server returned.
-class TrailRowsModel : public QAbstractTableModel {
+namespace widgets {
+
+// The rows a read off the window's thread brought, as a view's grid shows them: read only,
+// times in the locale's date format with a four-digit year, everything else as stored
+// text. The rows are kept as read, so the CSV export writes exactly what the server returned.
+class ReadRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TrailRowsModel(const QStringList &headers, QObject *parent = nullptr);
+    ReadRowsModel(const QStringList &headers, QObject *parent = nullptr);
 
     void setRows(QList<QVariantList> rows);
     void clear() { setRows({}); }
     const QList<QVariantList> &rows() const { return table_.rows; }
-    const widgets::ExportTable &table() const { return table_; }
+    const ExportTable &table() const { return table_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -23,5 +25,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    widgets::ExportTable table_;
+    ExportTable table_;
 };
+
+} // namespace widgets

@@ -1,33 +1,35 @@
-#include "TrailRowsModel.h"
+#include "ReadRowsModel.h"
 
 #include "display/DisplayFormat.h"
 
 #include <QDateTime>
 
-TrailRowsModel::TrailRowsModel(const QStringList &headers, QObject *parent)
+namespace widgets {
+
+ReadRowsModel::ReadRowsModel(const QStringList &headers, QObject *parent)
     : QAbstractTableModel(parent)
     , table_{headers, {}}
 {
 }
 
-void TrailRowsModel::setRows(QList<QVariantList> rows)
+void ReadRowsModel::setRows(QList<QVariantList> rows)
 {
     beginResetModel();
     table_.rows = std::move(rows);
     endResetModel();
 }
 
-int TrailRowsModel::rowCount(const QModelIndex &parent) const
+int ReadRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(table_.rows.size());
 }
 
-int TrailRowsModel::columnCount(const QModelIndex &parent) const
+int ReadRowsModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(table_.headers.size());
 }
 
-QVariant TrailRowsModel::data(const QModelIndex &index, int role) const
+QVariant ReadRowsModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
@@ -37,7 +39,7 @@ QVariant TrailRowsModel::data(const QModelIndex &index, int role) const
     return value.toString(); // plain text: a value holding markup is shown as it is
 }
 
-QVariant TrailRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ReadRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
@@ -45,3 +47,5 @@ QVariant TrailRowsModel::headerData(int section, Qt::Orientation orientation, in
         return section + 1;
     return table_.headers.value(section);
 }
+
+} // namespace widgets
