@@ -6,6 +6,7 @@
 //
 // Arguments: <database> <user> <password> <reads>. Exit code 0 when every read ended and a
 // last read after them all was applied.
+#include "ReadTag.h"
 #include "fb/BackgroundReader.h"
 #include "fb/Query.h"
 #include "fb/ReadThreads.h"
@@ -17,15 +18,6 @@
 #include <thread>
 
 namespace {
-
-QString readTag(fb::ReadContext &c, const QString &tag)
-{
-    fb::Query q(c.db, c.transaction);
-    q.setSql("select cast(:tag as varchar(40)) from rdb$database");
-    q.setParam("tag", tag);
-    q.execute();
-    return q.value(0, 0).toString();
-}
 
 bool lastReadApplied(fb::BackgroundReader &reader, const fb::ConnectionParams &params)
 {

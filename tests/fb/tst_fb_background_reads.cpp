@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "ReadTag.h"
 #include "fb/BackgroundReader.h"
 #include "fb/Query.h"
 #include "fb/ReadThreads.h"
@@ -21,15 +22,6 @@ QString readSlow(fb::ReadContext &c, const QString &tag, int steps)
     q.setSql(QStringLiteral("with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 100)\n"
                             "select count(*) || ' %1' from n a cross join n b cross join n c %2")
                  .arg(tag, steps > 0 ? QStringLiteral("where c.i <= %1").arg(steps) : QStringLiteral("cross join n d")));
-    q.execute();
-    return q.value(0, 0).toString();
-}
-
-QString readTag(fb::ReadContext &c, const QString &tag)
-{
-    fb::Query q(c.db, c.transaction);
-    q.setSql("select cast(:tag as varchar(40)) from rdb$database");
-    q.setParam("tag", tag);
     q.execute();
     return q.value(0, 0).toString();
 }

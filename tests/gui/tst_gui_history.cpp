@@ -1,6 +1,7 @@
 // Session history and export as a person uses them: the real executable under Xvfb, the
 // history opened through the Setting menu with the keyboard, its list exported with Ctrl+E
 // through the file dialog, the file read back.
+#include "AccessibleTree.h"
 #include "CsvReader.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
@@ -33,12 +34,17 @@ private slots:
     {
         TestDatabase db({Seed});
         GuiHarness gui(db);
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
 
-        // Setting, Riwayat Sesi through the keyboard; the view reads the session log.
+        // Setting, Riwayat Sesi through the keyboard; the view reads the session log off the
+        // window's thread and shows budi's session when the read is done.
         // The Setting menu is a window of its own: wait for it before choosing its item.
         const auto visibleWindows = [&] {
             return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
@@ -47,8 +53,7 @@ private slots:
         gui.key(window, "alt+s");
         QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
         gui.key(window, "r");
-        QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("from log_pemakai l"); }),
-                 "the session history did not read the log");
+        QVERIFY2(tree.waitForCell("budi"), "the session history did not show the log");
         gui.screenshot("session-history.png");
 
         const QString path = gui.binDir() + "/riwayat.csv";
