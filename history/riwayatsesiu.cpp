@@ -3,7 +3,7 @@
 #include "SessionLogShape.h"
 
 #include "DataHolder.h"
-#include "ViewTitleStrip.h"
+#include "ReadViewParts.h"
 #include "Instances.h"
 #include "kunciu.h"
 #include "zqu111.h"
@@ -12,13 +12,12 @@
 #include "guard/Guard.h"
 #include "widgets/ChoiceList.h"
 #include "widgets/FormFont.h"
-#include "widgets/GridExport.h"
+#include "widgets/ReadRowsGrid.h"
 #include "widgets/ReadRowsModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr int Margin = 3;
 constexpr int DefaultDays = 30;
 const QString EveryUser = QStringLiteral("(semua pemakai)");
 const QString ReadingText = QStringLiteral("Membaca riwayat sesi\u2026");
@@ -43,17 +41,9 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
     reader_ = new fb::BackgroundReader(this);
 
     widgets::setFormFont(this, "Tahoma", 8);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Margin, Margin, Margin, Margin);
-    layout->setSpacing(Margin);
-    layout->addWidget(viewTitleStrip(this, QStringLiteral(" ->> Riwayat Sesi"), btn_close));
+    QVBoxLayout *layout = readViewLayout(this, QStringLiteral(" ->> Riwayat Sesi"), btn_close);
     layout->addWidget(buildFilterStrip());
-    lblPesan = new QLabel(this);
-    lblPesan->setObjectName("lblPesan");
-    lblPesan->setTextFormat(Qt::PlainText);
-    lblPesan->setWordWrap(true);
-    lblPesan->hide();
-    layout->addWidget(lblPesan);
+    lblPesan = addMessageLine(*layout, this);
     layout->addWidget(buildGrids(), 1);
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
@@ -70,15 +60,9 @@ QWidget *TForm1_riwayatSesi::buildFilterStrip()
     cbPemakai = new QComboBox(strip);
     cbPemakai->setObjectName("cbPemakai");
     cbPemakai->setMinimumWidth(160);
-    const QDate today = QDate::currentDate();
-    dtDari = new QDateEdit(today.addDays(-DefaultDays), strip);
-    dtDari->setObjectName("dtDari");
-    dtSampai = new QDateEdit(today, strip);
-    dtSampai->setObjectName("dtSampai");
-    for (QDateEdit *edit : {dtDari, dtSampai}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    const DayRange days = dayRangeEdits(strip, DefaultDays);
+    dtDari = days.from;
+    dtSampai = days.to;
     row->addWidget(new QLabel(QStringLiteral("Pemakai:"), strip));
     row->addWidget(cbPemakai);
     row->addSpacing(12);
@@ -90,23 +74,6 @@ QWidget *TForm1_riwayatSesi::buildFilterStrip()
     return strip;
 }
 
-QTableView *TForm1_riwayatSesi::readOnlyGrid(const char *name, widgets::ReadRowsModel *model,
-                                             const char *exportName)
-{
-    auto *grid = new QTableView(this);
-    grid->setObjectName(name);
-    model->setParent(grid);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    // Column widths fit the first hundred rows: measuring every row read would hold the window.
-    grid->horizontalHeader()->setResizeContentsPrecision(100);
-    widgets::installCsvExport(grid, [grid, model] { return widgets::exportTableOf(*grid, *model); },
-                              [exportName] { return QString::fromLatin1(exportName); });
-    return grid;
-}
-
 QWidget *TForm1_riwayatSesi::buildGrids()
 {
     auto *area = new QWidget(this);
@@ -114,10 +81,10 @@ QWidget *TForm1_riwayatSesi::buildGrids()
     row->setContentsMargins(0, 0, 0, 0);
     // The titles of SessionColumn, in its order; the session's code is kept hidden.
     sessions_ = new widgets::ReadRowsModel({"Pemakai", "Mulai", "Selesai", "Durasi", "Status", "Kode"});
-    gridSesi = readOnlyGrid("gridSesi", sessions_, "riwayat-sesi");
+    gridSesi = widgets::readRowsGrid(area, "gridSesi", sessions_, QStringLiteral("riwayat-sesi"));
     gridSesi->setColumnHidden(LogKode, true);
     counts_ = new widgets::ReadRowsModel({"Pemakai", "Jumlah sesi"});
-    gridJumlah = readOnlyGrid("gridJumlah", counts_, "jumlah-sesi");
+    gridJumlah = widgets::readRowsGrid(area, "gridJumlah", counts_, QStringLiteral("jumlah-sesi"));
     gridJumlah->setMinimumWidth(250);
     gridJumlah->setMaximumWidth(320);
     row->addWidget(gridSesi, 3);
@@ -164,10 +131,7 @@ void TForm1_riwayatSesi::showOpening(const HistoryOpening &opening, const Sessio
 {
     logUsable_ = opening.problem.isEmpty();
     if (!logUsable_) {
-        lblPesan->setText(opening.problem);
-        lblPesan->show();
-        for (QWidget *w : std::initializer_list<QWidget *>{cbPemakai, dtDari, dtSampai, gridSesi, gridJumlah})
-            w->setEnabled(false);
+        sayUnusable(*lblPesan, opening.problem, {cbPemakai, dtDari, dtSampai, gridSesi, gridJumlah});
         return;
     }
     widgets::fillChoices(*cbPemakai, EveryUser, opening.users);

@@ -58,7 +58,6 @@ public:
 private:
     QWidget *buildFilterStrip();
     QWidget *buildGrids();
-    QTableView *readOnlyGrid(const char *name, widgets::ReadRowsModel *model, const char *exportName);
     struct HistoryOpening {
         QString problem; // what is wrong with the log; nothing else is read then
         QStringList users;

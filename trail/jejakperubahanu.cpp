@@ -1,24 +1,22 @@
 #include "jejakperubahanu.h"
 
-#include "widgets/ReadRowsModel.h"
 #include "TrailShape.h"
 
 #include "DataHolder.h"
 #include "Instances.h"
-#include "ViewTitleStrip.h"
+#include "ReadViewParts.h"
 #include "kunciu.h"
 
 #include "fb/BackgroundReader.h"
-#include "fb/Query.h"
 #include "guard/Guard.h"
 #include "widgets/ChoiceList.h"
 #include "widgets/FormFont.h"
-#include "widgets/GridExport.h"
+#include "widgets/ReadRowsGrid.h"
+#include "widgets/ReadRowsModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -27,7 +25,6 @@
 
 namespace {
 
-constexpr int Margin = 3;
 constexpr int DefaultDays = 30;
 const QString EveryUser = QStringLiteral("(semua pemakai)");
 const QString EveryTable = QStringLiteral("(semua tabel)");
@@ -51,17 +48,9 @@ TForm1_jejakPerubahan::TForm1_jejakPerubahan(QWidget *owner)
     reader_ = new fb::BackgroundReader(this);
 
     widgets::setFormFont(this, "Tahoma", 8);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(Margin, Margin, Margin, Margin);
-    layout->setSpacing(Margin);
-    layout->addWidget(viewTitleStrip(this, QStringLiteral(" ->> Jejak Perubahan"), btn_close));
+    QVBoxLayout *layout = readViewLayout(this, QStringLiteral(" ->> Jejak Perubahan"), btn_close);
     layout->addWidget(buildFilterStrip());
-    lblPesan = new QLabel(this);
-    lblPesan->setObjectName("lblPesan");
-    lblPesan->setTextFormat(Qt::PlainText);
-    lblPesan->setWordWrap(true);
-    lblPesan->hide();
-    layout->addWidget(lblPesan);
+    lblPesan = addMessageLine(*layout, this);
     layout->addWidget(buildGrid(), 1);
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
@@ -72,18 +61,9 @@ TForm1_jejakPerubahan::~TForm1_jejakPerubahan() = default;
 
 QTableView *TForm1_jejakPerubahan::buildGrid()
 {
-    gridJejak = new QTableView(this);
-    gridJejak->setObjectName("gridJejak");
-    model_ = new widgets::ReadRowsModel(ColumnTitles, gridJejak);
-    gridJejak->setModel(model_);
+    model_ = new widgets::ReadRowsModel(ColumnTitles);
+    gridJejak = widgets::readRowsGrid(this, "gridJejak", model_, QStringLiteral("jejak-perubahan"));
     gridJejak->setColumnHidden(int(ColumnTitles.size()) - 1, true);
-    gridJejak->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridJejak->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridJejak->verticalHeader()->setDefaultSectionSize(gridJejak->fontMetrics().height() + 6);
-    // Column widths fit the first hundred rows: measuring every row read would hold the window.
-    gridJejak->horizontalHeader()->setResizeContentsPrecision(100);
-    widgets::installCsvExport(gridJejak, [this] { return widgets::exportTableOf(*gridJejak, *model_); },
-                              [] { return QStringLiteral("jejak-perubahan"); });
     return gridJejak;
 }
 
@@ -103,15 +83,9 @@ QWidget *TForm1_jejakPerubahan::buildFilterStrip()
     edKunci = new QLineEdit(strip);
     edKunci->setObjectName("edKunci");
     edKunci->setPlaceholderText(QStringLiteral("kunci baris memuat…"));
-    const QDate today = QDate::currentDate();
-    dtDari = new QDateEdit(today.addDays(-DefaultDays), strip);
-    dtDari->setObjectName("dtDari");
-    dtSampai = new QDateEdit(today, strip);
-    dtSampai->setObjectName("dtSampai");
-    for (QDateEdit *edit : {dtDari, dtSampai}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    const DayRange days = dayRangeEdits(strip, DefaultDays);
+    dtDari = days.from;
+    dtSampai = days.to;
     const std::pair<const char *, QWidget *> labelled[] = {{"Pemakai:", cbPemakai}, {"Tabel:", cbTabel},
                                                             {"Kunci:", edKunci},     {"Dari:", dtDari},
                                                             {"Sampai:", dtSampai}};
@@ -138,10 +112,7 @@ void TForm1_jejakPerubahan::FormShow()
     const QString problem = trailTableProblem(data_->db1, data_->transaksi1);
     trailUsable_ = problem.isEmpty();
     if (!trailUsable_) {
-        lblPesan->setText(problem);
-        lblPesan->show();
-        for (QWidget *w : std::initializer_list<QWidget *>{cbPemakai, cbTabel, edKunci, dtDari, dtSampai, gridJejak})
-            w->setEnabled(false);
+        sayUnusable(*lblPesan, problem, {cbPemakai, cbTabel, edKunci, dtDari, dtSampai, gridJejak});
         return;
     }
     fillUsers();
