@@ -151,23 +151,6 @@ QList<AccessibleTree::Node> AccessibleTree::showingNodes()
     return nodes;
 }
 
-namespace {
-
-// Polls while the test's own event loop runs, so that the bus's reports are delivered.
-bool pollUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return condition();
-}
-
-} // namespace
-
 bool AccessibleTree::waitForCell(const QString &text, int timeoutMs)
 {
     return waitForNode([&text](const Node &n) { return n.role == "cell" && n.name == text; }, timeoutMs).has_value();
@@ -177,7 +160,7 @@ std::optional<AccessibleTree::Node> AccessibleTree::waitForNode(const std::funct
                                                                 int timeoutMs)
 {
     std::optional<Node> found;
-    pollUntil(
+    waitUntil(
         [&] {
             for (const Node &node : showingNodes()) {
                 if (accept(node)) {
@@ -219,7 +202,7 @@ bool AccessibleTree::listenForPopups()
 QList<AccessibleTree::Node> AccessibleTree::nodesOfNextPopup(int timeoutMs)
 {
     QList<Node> nodes;
-    if (pollUntil([&] { return !shown_.path.isEmpty(); }, timeoutMs))
+    if (waitUntil([&] { return !shown_.path.isEmpty(); }, timeoutMs))
         collect(shown_.service, shown_.path, 0, nodes);
     lastPopup_ = shown_.path;
     shown_.path.clear();
@@ -229,5 +212,5 @@ QList<AccessibleTree::Node> AccessibleTree::nodesOfNextPopup(int timeoutMs)
 
 bool AccessibleTree::waitForPopupHidden(int timeoutMs)
 {
-    return pollUntil([&] { return !lastPopup_.isEmpty() && shown_.hiddenPath == lastPopup_; }, timeoutMs);
+    return waitUntil([&] { return !lastPopup_.isEmpty() && shown_.hiddenPath == lastPopup_; }, timeoutMs);
 }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -282,7 +284,11 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     while (!deadline.hasExpired()) {
         if (condition())
             return true;
-        QThread::msleep(100);
+        // Between two checks the test's own event loop runs, so that what arrives for the
+        // test (the accessibility bus's reports, a process's output) is delivered.
+        QEventLoop gap;
+        QTimer::singleShot(100, &gap, &QEventLoop::quit);
+        gap.exec();
     }
     return condition();
 }

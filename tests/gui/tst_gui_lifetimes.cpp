@@ -145,8 +145,15 @@ private slots:
         QVERIFY2(!waitForExit(program, 1500), "the program ended while a dialog was open");
         QVERIFY2(gui.windowExists(dialogTitle), "the dialog went with a command");
 
-        gui.key(dialog, "Escape");
-        QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists(dialogTitle), 10000);
+        // A box that is mapped but not yet given the focus loses the key: press it again
+        // until the box is gone.
+        QVERIFY2(waitUntil([&] {
+                     if (!gui.windowExists(dialogTitle))
+                         return true;
+                     gui.key(dialog, "Escape");
+                     return false;
+                 }),
+                 "the dialog did not close on Escape");
         // The clinic units (5) are read once the loop has returned.
         QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains("from m_poli"), 20000);
         QVERIFY(program->state() == QProcess::Running);
