@@ -48,8 +48,7 @@ TForm1_riwayatSesi::TForm1_riwayatSesi(QWidget *owner)
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
 
-// The reader, a child, goes with the view and cancels a read still under way; the
-// connection of the shape check closes last.
+// The reader, a child, goes with the view and cancels a read still under way.
 TForm1_riwayatSesi::~TForm1_riwayatSesi() = default;
 
 QWidget *TForm1_riwayatSesi::buildFilterStrip()

@@ -20,6 +20,8 @@ struct TrailFilter {
     QString keyText; // empty: every row; otherwise part of the key, any case
     QDate from;
     QDate to;
+
+    bool operator==(const TrailFilter &) const = default;
 };
 
 // The statement that reads the trail for a filter: its text and its parameters, nothing

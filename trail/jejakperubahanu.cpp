@@ -36,6 +36,7 @@ const std::pair<const char *, const char *> TrailedTables[] = {
 const QStringList ColumnTitles = {"Waktu", "Pemakai", "Workstation", "Tabel", "Kunci",
                                   "Aksi",  "Kolom",   "Nilai lama",  "Nilai baru", "No."};
 constexpr int TrailRead = 0; // the reader's one channel: a newer filter supersedes an older
+const QString ReadingText = QStringLiteral("Membaca jejak perubahan\u2026");
 
 } // namespace
 
@@ -55,8 +56,7 @@ TForm1_jejakPerubahan::TForm1_jejakPerubahan(QWidget *owner)
     connect(btn_close, &QToolButton::clicked, this, [this] { guard::guarded([&] { btn_closeClick(); }); });
 }
 
-// The reader, a child, goes with the view and cancels a read still under way; the
-// connection of the catalogue check closes last.
+// The reader, a child, goes with the view and cancels a read still under way.
 TForm1_jejakPerubahan::~TForm1_jejakPerubahan() = default;
 
 QTableView *TForm1_jejakPerubahan::buildGrid()
@@ -107,26 +107,45 @@ void TForm1_jejakPerubahan::connectFilters()
     connect(dtSampai, &QDateEdit::dateChanged, this, reread);
 }
 
+// Everything the view needs at its opening comes in one read off the window's thread, on
+// one attachment: whether the trail is usable, the module's users as they are now (reading
+// the names from the trail itself would mean reading all of it) and the entries.
 void TForm1_jejakPerubahan::FormShow()
 {
-    const QString problem = trailTableProblem(data_->db1, data_->transaksi1);
-    trailUsable_ = problem.isEmpty();
-    if (!trailUsable_) {
-        sayUnusable(*lblPesan, problem, {cbPemakai, cbTabel, edKunci, dtDari, dtSampai, gridJejak});
-        return;
-    }
-    fillUsers();
-    tampilkan();
+    widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
+    lblPesan->setText(ReadingText);
+    lblPesan->show();
+    const TrailFilter filter = currentFilter();
+    const TrailReading reading(filter);
+    reader_->request<TrailOpening>(
+        data_->db1.params(), TrailRead,
+        [reading](fb::ReadContext &c) {
+            TrailOpening opening;
+            opening.problem = trailTableProblem(c.db, c.transaction);
+            if (opening.problem.isEmpty()) {
+                opening.users = widgets::readChoices(
+                    c.db, c.transaction, "select nama from employees where nama is not null order by nama");
+                opening.rows = reading.read(c.db, c.transaction);
+            }
+            return opening;
+        },
+        [this, filter](const TrailOpening &opening) { showOpening(opening, filter); },
+        [this](const fb::Error &error) { showReadFailure(error); });
     connectFilters();
     gridJejak->setFocus(); // the list is what one reads (and exports) first
 }
 
-// The module's users as they are now; reading the names from the trail itself would mean
-// reading all of it.
-void TForm1_jejakPerubahan::fillUsers()
+void TForm1_jejakPerubahan::showOpening(const TrailOpening &opening, const TrailFilter &filterRead)
 {
-    widgets::fillChoices(*cbPemakai, EveryUser, data_->db1, data_->transaksi1,
-                         "select nama from employees where nama is not null order by nama");
+    trailUsable_ = opening.problem.isEmpty();
+    if (!trailUsable_) {
+        sayUnusable(*lblPesan, opening.problem, {cbPemakai, cbTabel, edKunci, dtDari, dtSampai, gridJejak});
+        return;
+    }
+    widgets::fillChoices(*cbPemakai, EveryUser, opening.users);
+    showEntries(opening.rows);
+    if (currentFilter() != filterRead) // changed while the opening read ran
+        tampilkan();
 }
 
 TrailFilter TForm1_jejakPerubahan::currentFilter() const
@@ -142,7 +161,7 @@ void TForm1_jejakPerubahan::tampilkan()
 {
     if (!trailUsable_)
         return;
-    lblPesan->setText(QStringLiteral("Membaca jejak perubahan\u2026"));
+    lblPesan->setText(ReadingText);
     lblPesan->show();
     const TrailReading reading(currentFilter());
     reader_->request<QList<QVariantList>>(

@@ -55,13 +55,18 @@ public:
 
 private:
     QWidget *buildFilterStrip();
-    void fillUsers();
+    struct TrailOpening {
+        QString problem; // what is wrong with the trail table; nothing else is read then
+        QStringList users;
+        QList<QVariantList> rows;
+    };
+    void showOpening(const TrailOpening &opening, const TrailFilter &filterRead);
     void connectFilters();
     QTableView *buildGrid();
     void showEntries(QList<QVariantList> rows);
     void showReadFailure(const fb::Error &error);
 
-    std::unique_ptr<DataHolder> data_; // the catalogue check and the list of users
+    std::unique_ptr<DataHolder> data_; // the connection settings the reads use
     widgets::ReadRowsModel *model_ = nullptr;
     fb::BackgroundReader *reader_ = nullptr;
     bool trailUsable_ = false;

@@ -60,6 +60,8 @@ std::unique_ptr<Shown> showTrail(const QStringList &sql)
     guard::setErrorSink([s = shown.get()](const QString &m) { s->errors << m; });
     shown->view = std::make_unique<TForm1_jejakPerubahan>(nullptr);
     shown->view->FormShow();
+    if (!QTest::qWaitFor([&] { return !shown->view->isReading(); }, 30000))
+        qWarning("the change trail is still reading");
     return shown;
 }
 
@@ -112,6 +114,21 @@ private slots:
         QCOMPARE(ids(view.entries()), expected);
         QVERIFY(view.lblPesan->isHidden());
         QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
+    }
+
+    // The clerk changes the range before the view's opening read has come back: what is
+    // shown in the end is what the boxes say.
+    void aFilterChangedWhileOpeningIsRead()
+    {
+        ShellFixture fixture({Entries});
+        TForm1_jejakPerubahan view(nullptr);
+        view.FormShow();
+        QVERIFY(view.isReading());
+        view.dtDari->setDate(QDate(2026, 3, 1));
+        view.dtSampai->setDate(QDate(2026, 3, 3));
+        QTRY_VERIFY(view.trailUsable());
+        QTRY_VERIFY(!view.isReading());
+        QCOMPARE(ids(view.entries()), (QStringList{"4", "3", "2", "1"}));
     }
 
     // More entries than the view reads: the newest ones, and a note saying how to see older.
