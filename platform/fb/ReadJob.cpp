@@ -58,27 +58,12 @@ void ReadJob::cancel()
 
 void ReadJob::run()
 {
-    if (cancelled())
-        return;
-    Firebird::IAttachment *attachment = nullptr;
-    try {
-        attachment = attachDatabase(params_);
-    } catch (const Error &e) {
-        error_ = e;
-        finish();
-        return;
-    }
-    if (!publish(attachment)) {
-        detachDatabase(attachment);
-        return;
-    }
-    readOn(attachment);
+    if (!cancelled())
+        attachAndRead();
     finish();
 }
 
-// The connection made here owns the attachment from now on: closing it rolls back the
-// read transaction and detaches, also when the read failed.
-void ReadJob::readOn(Firebird::IAttachment *attachment)
+void ReadJob::attachAndRead()
 {
     NeverAsk neverAsk;
     Database db;
@@ -88,28 +73,49 @@ void ReadJob::readOn(Firebird::IAttachment *attachment)
     db.setRole(params_.role);
     db.setLoginPrompt(&neverAsk);
     db.setConnectOnUse(false); // a lost connection is the read's failure, not a new attach
-    db.impl().adopt(attachment);
-    db.impl().stopIfCancelled = [this] {
-        if (cancelled())
-            throw Error(Error::Kind::General, QStringLiteral("Pembacaan dibatalkan."));
-    };
-    try {
-        Transaction transaction(db, readOnly());
-        ReadContext context{db, transaction};
-        result_ = work_(context);
-    } catch (const Error &e) {
-        error_ = e;
-    } catch (const std::exception &e) {
-        error_ = Error(Error::Kind::General, QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        error_ = Error(Error::Kind::General, QStringLiteral("Pembacaan data gagal."));
+    // The attachment takes the session's values (a statement of its own) before a cancel
+    // can reach it: a cancel meanwhile is found by publish(), and an attachment that cannot
+    // take them has been detached by adopt() without anyone else knowing of it.
+    if (!guarded([&] { db.impl().adopt(attachDatabase(params_)); }))
+        return;
+    if (publish(db.impl().attachment)) {
+        db.impl().stopIfCancelled = [this] {
+            if (cancelled())
+                throw Error(Error::Kind::General, QStringLiteral("Pembacaan dibatalkan."));
+        };
+        guarded([&] {
+            Transaction transaction(db, readOnly());
+            ReadContext context{db, transaction};
+            result_ = work_(context);
+        });
+        unpublish();
     }
-    unpublish();
+    // Closing rolls back the read transaction and detaches, also when the read failed. What
+    // was read stands whatever the detach says: a connection lost meanwhile is gone already.
     try {
         db.close();
     } catch (...) {
-        // a connection lost meanwhile is detached already
     }
+}
+
+// Nothing thrown on the worker thread may leave it: the pool would end the process. What
+// fails is the read's error, the first one kept.
+bool ReadJob::guarded(const std::function<void()> &step)
+{
+    std::optional<Error> failed;
+    try {
+        step();
+        return true;
+    } catch (const Error &e) {
+        failed = e;
+    } catch (const std::exception &e) {
+        failed = Error(Error::Kind::General, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        failed = Error(Error::Kind::General, QStringLiteral("Pembacaan data gagal."));
+    }
+    if (!error_)
+        error_ = std::move(failed);
+    return false;
 }
 
 bool ReadJob::publish(Firebird::IAttachment *attachment)

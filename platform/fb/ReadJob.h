@@ -49,7 +49,8 @@ public:
     const std::optional<Error> &error() const { return error_; }
 
 private:
-    void readOn(Firebird::IAttachment *attachment);
+    void attachAndRead();
+    bool guarded(const std::function<void()> &step);
     bool publish(Firebird::IAttachment *attachment);
     void unpublish();
     void finish();
