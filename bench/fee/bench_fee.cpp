@@ -1,86 +1,156 @@
-// The fee view's reload over 1,000,000 sales against the same daily aggregate run through
-// the client library by hand, both over a fresh connection, interleaved in rounds; then
-// preparing the month's statement as PDF against the reload alone. Prints medians and
-// ratios.
+// The fee view over 1,000,000 sales ("--sales N" to change; a pharmacy of many years holds
+// ten million), in three measures, each against a baseline of the same run:
+//  - the reload alone against the month's daily aggregate run through the client library by
+//    hand, both over a fresh connection, interleaved in rounds;
+//  - preparing the month's statement as PDF against the reload;
+//  - the view's change of month as the clerk makes it, end to end: from the month box's
+//    change to the grid shown and to the chart shown (its months read, not kept from
+//    before), while a heartbeat timer on the window's thread records the longest time the
+//    event loop did not answer. The grid against the plain daily aggregate, the chart
+//    against the plain monthly sums (each on an attachment of its own, as the view reads),
+//    the stall against the same heartbeat with the loop idle.
 #include "BenchTiming.h"
 #include "BenchResult.h"
-#include "PlainClient.h"
+#include "FeeSales.h"
+#include "MessagingTestServer.h"
 #include "ShellFixture.h"
+#include "StallMeter.h"
 
+#include "FeeChartView.h"
 #include "Instances.h"
+#include "MonthlyFeeSums.h"
+#include "feerawatu.h"
 #include "frxu.h"
 
 #include "fb/DataSet.h"
 #include "fb/Database.h"
+#include "messaging/TcpMessagingClient.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <firebird/Interface.h>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
-// Sales in the table; "--sales N" changes it (a pharmacy of many years holds ten million).
 int saleCount = 1000000;
-constexpr int firstYear = 2019;
-constexpr int years = 6;
 constexpr int rounds = 9;
 constexpr int benchYear = 2022;
 constexpr int benchMonth = 7;
 
-// Sales from..to-1 spread evenly over every day of six years, some without code or fee.
-QString fillBlock(int from, int to)
-{
-    return QString("execute block as declare i integer = %4; declare d date; "
-                   "declare days integer; begin days = datediff(day from date '%1-01-01' to date '%2-01-01'); "
-                   "while (i < %3) do begin d = dateadd(day, mod(i, days), date '%1-01-01'); "
-                   "insert into jual (jual_id, jual_kode, tanggal, tahun, bulan, fee_rawat) values (:i, "
-                   "iif(mod(:i, 17) = 0, null, 'J' || :i), :d, extract(year from :d), extract(month from :d), "
-                   "iif(mod(:i, 13) = 0, null, 250 + mod(:i, 200))); i = i + 1; end end")
-        .arg(firstYear)
-        .arg(firstYear + years)
-        .arg(to)
-        .arg(from);
-}
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Fills the sales a million at a time, each chunk committed by isql on its own: no single
-// script or transaction grows with the number of sales.
-void fillSales(const TestDatabase &tdb)
-{
-    constexpr int chunk = 1000000;
-    for (int from = 0; from < saleCount; from += chunk)
-        tdb.isql("set term ^; " + fillBlock(from, std::min(saleCount, from + chunk)) + "^ set term ;^ commit;");
-}
-
-// The baseline: attach, prepare the daily aggregate, bind year and month, fetch every
-// row into one buffer, detach.
-class PlainAggregate {
-public:
-    explicit PlainAggregate(const TestDatabase &tdb) : tdb_(tdb) {}
-
-    int run()
-    {
-        auto *att = client_.attach(tdb_);
-        const int values[2] = {benchYear, benchMonth};
-        const int rows = client_.fetchAll(att,
-                                          "select tanggal, count(jual_kode) jml, sum(fee_rawat) nilai_fee from jual "
-                                          "where tahun = ? and bulan = ? group by tanggal order by tanggal",
-                                          [&](auto *in, auto *st, unsigned char *message) {
-                                              for (unsigned i = 0; i < 2; ++i)
-                                                  std::memcpy(message + in->getOffset(st, i), &values[i], sizeof(int));
-                                          });
-        client_.detach(att);
-        return rows;
-    }
-
-private:
-    const TestDatabase &tdb_;
-    PlainClient client_;
+struct Reload {
+    double reloadMs = 0, plainMs = 0, pdfMs = 0;
 };
+
+// The reload alone (Form1_frx->openPeriod, what every change of the boxes runs) against
+// the plain daily aggregate, and the statement's PDF against the reload.
+bool benchReload(feesales::PlainFeeReads &plain, Reload &result)
+{
+    const FeePeriod period{"Apotek Uji", "Jl. Uji No. 2", benchYear, benchMonth};
+    const auto reload = [&] { Form1_frx->openPeriod(period); };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("statement.pdf");
+    plain.daily(benchYear, benchMonth); // warm the server's cache for both
+    reload();
+    std::vector<double> plainMs, reloadMs, pdfMs;
+    int plainRows = 0;
+    for (int r = 0; r < rounds; ++r) {
+        plainMs.push_back(timeMs([&] { plainRows = plain.daily(benchYear, benchMonth); }));
+        reloadMs.push_back(timeMs(reload));
+        pdfMs.push_back(timeMs([&] { Form1_frx->renderFeeReportToPdf(pdf); }));
+    }
+    // BENCH_FEE_PARTS=1 also times the reload's parts: disconnect, heading, daily rows.
+    if (qEnvironmentVariableIsSet("BENCH_FEE_PARTS")) {
+        std::vector<double> c, h, f;
+        for (int r = 0; r < rounds; ++r) {
+            c.push_back(timeMs([&] { Form1_frx->db1.close(); Form1_frx->qrentangthbl->close(); }));
+            h.push_back(timeMs([&] { Form1_frx->qrentangthbl->open(); }));
+            f.push_back(timeMs([&] { Form1_frx->qfeerawat->open(); }));
+        }
+        std::printf("parts: close %.2f, heading %.2f, daily %.2f\n", median(c), median(h), median(f));
+    }
+    const int rows = Form1_frx->qfeerawat->rowCount();
+    if (rows != plainRows || rows != 31) {
+        std::fprintf(stderr, "row counts differ: reload %d, plain %d\n", rows, plainRows);
+        return false;
+    }
+    result = {median(reloadMs), median(plainMs), median(pdfMs)};
+    return true;
+}
+
+struct MonthChange {
+    double gridMs = 0, chartMs = 0, stallMs = 0;
+};
+
+// One change of the month box as the clerk makes it, from the event loop, with the chart's
+// kept months forgotten so that it reads (a month shown for the first time this session).
+MonthChange changeMonth(TForm1_feeRawat &view, int bulan)
+{
+    monthlyfeecache::forget(Form1_frx->db1.params().databaseName);
+    MonthChange change;
+    QElapsedTimer since;
+    bool gridShown = false;
+    QTimer::singleShot(0, &view, [&] {
+        since.start();
+        view.JvComboBox1->setCurrentIndex(bulan - 1);
+        view.grid1->viewport()->repaint();
+        change.gridMs = msSince(since);
+        gridShown = true;
+    });
+    change.stallMs = longestStallMs([&] { return gridShown && !view.chartFee->isLoading(); });
+    view.chartFee->repaint();
+    change.chartMs = msSince(since);
+    return change;
+}
+
+struct EndToEnd {
+    double gridMs = 0, chartMs = 0, stallMs = 0, idleMs = 0, plainDailyMs = 0, plainMonthlyMs = 0;
+};
+
+bool benchMonthChange(feesales::PlainFeeReads &plain, EndToEnd &result)
+{
+    MessagingTestServer room; // the room the view joins when it opens
+    if (!room.listen())
+        throw std::runtime_error("no port for the messaging room");
+    TForm1_feeRawat view;
+    view.ctcp->setPort(room.port());
+    view.resize(1000, 700);
+    view.show();
+    view.FormShow();
+    view.JvSpinEdit1->setValue(benchYear);
+    std::vector<double> gridMs, chartMs, stalls, idles, dailyMs, monthlyMs;
+    changeMonth(view, benchMonth - 1); // warm the server's cache for both
+    plain.monthlyAttached(benchYear, benchMonth);
+    for (int r = 0; r < rounds; ++r) {
+        const int bulan = benchMonth + r % 2; // every change reads another month
+        const MonthChange change = changeMonth(view, bulan);
+        if (view.grid1->model()->rowCount() != 31 || view.chartFee->months().size() != 12) {
+            std::fprintf(stderr, "month change shows %d days and %d months: %s\n", view.grid1->model()->rowCount(),
+                         int(view.chartFee->months().size()), qPrintable(view.chartFee->title()));
+            return false;
+        }
+        gridMs.push_back(change.gridMs);
+        chartMs.push_back(change.chartMs);
+        stalls.push_back(change.stallMs);
+        QElapsedTimer idle;
+        idle.start();
+        idles.push_back(longestStallMs([&] { return msSince(idle) >= change.chartMs; }));
+        dailyMs.push_back(timeMs([&] { plain.daily(benchYear, bulan); }));
+        monthlyMs.push_back(timeMs([&] { plain.monthlyAttached(benchYear, bulan); }));
+    }
+    result = {median(gridMs), median(chartMs), *std::max_element(stalls.begin(), stalls.end()),
+              *std::max_element(idles.begin(), idles.end()), median(dailyMs), median(monthlyMs)};
+    return true;
+}
 
 } // namespace
 
@@ -93,9 +163,9 @@ int main(int argc, char **argv)
     try {
         QElapsedTimer fillTime;
         fillTime.start();
-        ShellFixture shell;
-        fillSales(shell.db);
-        std::printf("filled %d sales over %d years in %.1f s\n", saleCount, years, fillTime.elapsed() / 1000.0);
+        ShellFixture shell(feesales::fillScripts(saleCount));
+        std::printf("filled %d sales over %d years in %.1f s\n", saleCount, feesales::years,
+                    fillTime.elapsed() / 1000.0);
         // Another client stays attached throughout, as at a pharmacy where the database is
         // never idle: otherwise whichever side detaches last pays for the server closing the
         // database file and its page cache, and the other side finds it warm.
@@ -104,47 +174,34 @@ int main(int argc, char **argv)
         keeper.setUserName(TestDatabase::user());
         keeper.setPassword(TestDatabase::password());
         keeper.open();
-        PlainAggregate plain(shell.db);
-        const FeePeriod period{"Apotek Uji", "Jl. Uji No. 2", benchYear, benchMonth};
-        const auto reload = [&] { Form1_frx->openPeriod(period); };
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("statement.pdf");
+        feesales::PlainFeeReads plain(shell.db);
 
-        plain.run(); // warm the server's cache for both
-        reload();
-        std::vector<double> plainMs, reloadMs, pdfMs;
-        int plainRows = 0;
-        for (int r = 0; r < rounds; ++r) {
-            plainMs.push_back(timeMs([&] { plainRows = plain.run(); }));
-            reloadMs.push_back(timeMs(reload));
-            pdfMs.push_back(timeMs([&] { Form1_frx->renderFeeReportToPdf(pdf); }));
-        }
-        // BENCH_FEE_PARTS=1 also times the reload's parts: disconnect, heading, daily rows.
-        if (qEnvironmentVariableIsSet("BENCH_FEE_PARTS")) {
-            std::vector<double> c, h, f;
-            for (int r = 0; r < rounds; ++r) {
-                c.push_back(timeMs([&] { Form1_frx->db1.close(); Form1_frx->qrentangthbl->close(); }));
-                h.push_back(timeMs([&] { Form1_frx->qrentangthbl->open(); }));
-                f.push_back(timeMs([&] { Form1_frx->qfeerawat->open(); }));
-            }
-            std::printf("parts: close %.2f, heading %.2f, daily %.2f\n", median(c), median(h), median(f));
-        }
-        const int rows = Form1_frx->qfeerawat->rowCount();
-        if (rows != plainRows || rows != 31) {
-            std::fprintf(stderr, "row counts differ: reload %d, plain %d\n", rows, plainRows);
+        Reload reload;
+        EndToEnd change;
+        if (!benchReload(plain, reload) || !benchMonthChange(plain, change))
             return 1;
-        }
-        const double p = median(plainMs), o = median(reloadMs), d = median(pdfMs);
-        std::printf("month %d/%d: %d days, rounds: %d\n", benchMonth, benchYear, rows, rounds);
-        std::printf("plain aggregate (attach+query+fetch) median: %.2f ms\n", p);
-        std::printf("view reload (openPeriod) median:             %.2f ms\n", o);
-        std::printf("ratio reload/plain:                          %.2f (limit 1.30)\n", o / p);
-        std::printf("statement to PDF median:                     %.2f ms\n", d);
-        std::printf("ratio pdf/reload:                            %.2f\n", d / o);
-        const QByteArray measure = QString("fee view reload, %1 sales, vs plain aggregate").arg(saleCount).toUtf8();
-        printResult(measure.constData(), o, p, "ms");
-        printResult("fee statement to PDF vs fee view reload", d, o, "ms");
-        return o / p <= 1.3 ? 0 : 2;
+        const QString sales = QLocale(QLocale::English).toString(saleCount);
+        std::printf("month %d/%d of %s sales, rounds: %d\n", benchMonth, benchYear, qPrintable(sales), rounds);
+        std::printf("view reload (openPeriod) median %.2f ms, plain aggregate %.2f ms: ratio %.2f\n",
+                    reload.reloadMs, reload.plainMs, reload.reloadMs / reload.plainMs);
+        std::printf("statement to PDF median %.2f ms (%.2f x the reload)\n", reload.pdfMs,
+                    reload.pdfMs / reload.reloadMs);
+        std::printf("change of month, end to end: grid shown %.2f ms (plain daily aggregate %.2f ms, goal 1.1 x), "
+                    "chart shown %.2f ms (plain monthly sums %.2f ms, goal 1.1 x)\n",
+                    change.gridMs, change.plainDailyMs, change.chartMs, change.plainMonthlyMs);
+        std::printf("longest event-loop stall during a change of month: %.1f ms (idle loop %.1f ms; goal 100 ms)\n",
+                    change.stallMs, change.idleMs);
+        const auto measure = [&](const char *what) { return QString(what).arg(sales).toUtf8(); };
+        printResult(measure("fee view reload, %1 sales, vs plain aggregate").constData(), reload.reloadMs,
+                    reload.plainMs, "ms");
+        printResult("fee statement to PDF vs fee view reload", reload.pdfMs, reload.reloadMs, "ms");
+        printResult(measure("fee month change, %1 sales: grid shown vs plain daily aggregate").constData(),
+                    change.gridMs, change.plainDailyMs, "ms");
+        printResult(measure("fee month change, %1 sales: chart shown vs plain monthly sums").constData(),
+                    change.chartMs, change.plainMonthlyMs, "ms");
+        printResult(measure("fee month change, %1 sales: longest window stall vs idle loop").constData(),
+                    change.stallMs, change.idleMs, "ms");
+        return reload.reloadMs / reload.plainMs <= 1.3 && change.stallMs <= 100 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_fee: %s\n", e.what());
         return 1;

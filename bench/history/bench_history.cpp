@@ -5,6 +5,7 @@
 // view's opening done as a plain program would, on the window's thread.
 #include "BenchResult.h"
 #include "BenchTiming.h"
+#include "StallMeter.h"
 #include "ShellFixture.h"
 
 #include "DataHolder.h"
@@ -57,25 +58,6 @@ QStringList fillScripts(int sessions)
                        .arg(users);
     }
     return scripts;
-}
-
-// The longest gap between the ticks of a 5 ms timer while `until` is false.
-template <typename Until>
-double longestStallMs(Until until)
-{
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    QElapsedTimer since;
-    double longest = 0;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(since.nsecsElapsed()) / 1e6);
-        since.restart();
-    });
-    since.start();
-    heartbeat.start();
-    while (!until())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return std::max(longest, double(since.nsecsElapsed()) / 1e6);
 }
 
 struct Opening {
