@@ -18,7 +18,7 @@ QString textOf(const QVariant &v)
 
 void DataSet::Impl::setRow(int row, const Values &values)
 {
-    rows.rows[size_t(row)] = Row{nullptr, values};
+    rows.rows[size_t(row)] = Row::holding(values);
 }
 
 void DataSet::Impl::removeRow(int row)
@@ -189,7 +189,7 @@ void DataSet::insert()
     checkBrowseMode();
     const int row = d_->current < 0 ? 0 : d_->current;
     const Values empty(fields().size());
-    d_->rows.rows.insert(d_->rows.rows.begin() + row, Row{nullptr, empty});
+    d_->rows.rows.insert(d_->rows.rows.begin() + row, Row::holding(empty));
     d_->current = row;
     d_->buffer = empty;
     d_->state = State::Insert;

@@ -7,8 +7,8 @@
 
 namespace fb {
 
-// The output messages of a fetch, one after another in large blocks: one allocation per
-// block instead of one per row, and nothing to free row by row when the rows go. A
+// The rows of a fetch (or any messages), one after another in large blocks: one allocation
+// per block instead of one per row, and nothing to free row by row when the rows go. A
 // hundred thousand rows are read, kept and let go again at every reload of a view.
 class MessageStore {
 public:
@@ -19,7 +19,13 @@ public:
     // Room for one message of this length, valid as long as the store.
     char *allocate(std::size_t length)
     {
-        length = aligned(length);
+        used_ = aligned(used_);
+        return allocatePacked(aligned(length));
+    }
+    // Room for bytes read only through memcpy, right after the previous ones: packed rows
+    // waste nothing on alignment.
+    char *allocatePacked(std::size_t length)
+    {
         if (blocks_.empty() || used_ + length > blockLength_) {
             blockLength_ = std::max(length, BlockLength);
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockLength_));
@@ -29,7 +35,7 @@ public:
         used_ += length;
         return room;
     }
-    // Gives back the last allocation of this length (a fetch that found no further row).
+    // Gives back the last allocate() of this length (a fetch that found no further row).
     void unallocate(std::size_t length) { used_ -= aligned(length); }
 
 private:
