@@ -36,8 +36,8 @@ QByteArray readBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, ISC
 }
 
 // Decodes a fetched row whose blobs must be read now, while its transaction lives.
-Row decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *att,
-                    Firebird::ITransaction *tra, Status &status)
+QVector<QVariant> decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *att,
+                                  Firebird::ITransaction *tra, Status &status)
 {
     QVector<QVariant> values(set.layout.columns.size());
     for (int c = 0; c < values.size() && !status.failed(); ++c) {
@@ -50,7 +50,7 @@ Row decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *a
             values[c] = readBlob(att, tra, id, status);
         }
     }
-    return Row::holding(std::move(values));
+    return values;
 }
 
 } // namespace
@@ -160,10 +160,10 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
             const int r = cursor->fetchNext(status.get(), raw);
             if (r != Firebird::IStatus::RESULT_OK)
                 break;
-            if (result.rows.rows.size() % 1000 == 999)
+            if (result.rows.rowCount() % 1000 == 999)
                 db.checkStillWanted();
             if (result.rows.layout.hasBlobs)
-                result.rows.rows.push_back(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
+                result.rows.appendValues(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
             else
                 result.rows.append(raw);
         }
@@ -179,7 +179,7 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
                      out);
     db.check(status);
     if (result.hasOutput && result.rows.layout.hasBlobs)
-        result.rows.rows.push_back(decodeWithBlobs(result.rows, out, db.attachment, tra, status));
+        result.rows.appendValues(decodeWithBlobs(result.rows, out, db.attachment, tra, status));
     else if (result.hasOutput)
         result.rows.append(out);
     db.check(status);
