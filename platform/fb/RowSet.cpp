@@ -13,7 +13,7 @@ char *RowSet::startFetching()
 
 void RowSet::append(const char *message)
 {
-    char *record = store_->allocatePacked(1 + packing_.packedLength(message));
+    char *record = store_->allocate(1 + packing_.packedLength(message));
     *record = Packed;
     packing_.pack(message, record + 1);
     rows_.push_back(record);
@@ -30,7 +30,7 @@ const char *RowSet::holdingRecord(QVector<QVariant> values)
 {
     const auto index = quint32(held_.size());
     held_.push_back(std::move(values));
-    char *record = store_->allocatePacked(1 + sizeof index);
+    char *record = store_->allocate(1 + sizeof index);
     *record = Held;
     std::memcpy(record + 1, &index, sizeof index);
     return record;
