@@ -61,7 +61,8 @@ double residentMb()
 // The first load of the view, before anything else ran: how much resident memory the rows
 // take (and their search texts, once prepared) against their size as the server sends
 // them (the text bytes with their two length bytes, and the null flags) and against the
-// output messages the client library fills (one fixed-size message per row).
+// output messages the client library fills (one fixed-size message per row, as the rows
+// were once kept). Goals: the rows at most 2x the wire, their search texts at most 1x more.
 void benchMemory(TForm1_dokter &view, const ShellFixture &fixture)
 {
     const double before = residentMb();
@@ -82,6 +83,7 @@ void benchMemory(TForm1_dokter &view, const ShellFixture &fixture)
                 rowCount, wireMb, messageMb, loaded - before, (loaded - before) / wireMb, prepared - before,
                 (prepared - before) / wireMb);
     printResult("doctors view memory, 100,000 rows, vs their size on the wire", loaded - before, wireMb, "MB");
+    printResult("doctors view search texts, 100,000 rows, vs the rows on the wire", prepared - loaded, wireMb, "MB");
 }
 
 bool benchOpen(TForm1_dokter &view, PlainFetch &plain)

@@ -18,12 +18,12 @@ QString textOf(const QVariant &v)
 
 void DataSet::Impl::setRow(int row, const Values &values)
 {
-    rows.rows[size_t(row)] = Row{nullptr, values};
+    rows.setValues(row, values);
 }
 
 void DataSet::Impl::removeRow(int row)
 {
-    rows.rows.erase(rows.rows.begin() + row);
+    rows.remove(row);
     emit self.rowRemoved(row);
     current = rows.rowCount() == 0 ? -1 : std::min(row, rows.rowCount() - 1);
     emit self.currentRowChanged(current);
@@ -189,7 +189,7 @@ void DataSet::insert()
     checkBrowseMode();
     const int row = d_->current < 0 ? 0 : d_->current;
     const Values empty(fields().size());
-    d_->rows.rows.insert(d_->rows.rows.begin() + row, Row{nullptr, empty});
+    d_->rows.insertValues(row, empty);
     d_->current = row;
     d_->buffer = empty;
     d_->state = State::Insert;

@@ -104,9 +104,9 @@ int MessageLayout::indexOf(const QString &name) const
     return -1;
 }
 
-bool MessageLayout::isNull(const char *message, int column) const
+bool MessageLayout::isNullIn(const char *message, const Column &column)
 {
-    return read<short>(message + columns[column].nullOffset) != 0;
+    return read<short>(message + column.nullOffset) != 0;
 }
 
 QVariant MessageLayout::value(const char *message, int column, bool trimChar) const
@@ -118,6 +118,13 @@ QVariant MessageLayout::value(const char *message, int column, bool trimChar) co
     switch (c.sqlType) {
     case SQL_TEXT: return decodeFixedText(p, c.length, trimChar);
     case SQL_VARYING: return fromClientText(QByteArrayView(p + 2, read<quint16>(p)));
+    default: return decodeScalar(c, p);
+    }
+}
+
+QVariant decodeScalar(const Column &c, const char *p)
+{
+    switch (c.sqlType) {
     case SQL_SHORT: return scaled(read<qint16>(p), c.scale, c.field.type);
     case SQL_LONG: return scaled(read<qint32>(p), c.scale, c.field.type);
     case SQL_INT64: return scaled(read<qint64>(p), c.scale, c.field.type);
@@ -132,6 +139,23 @@ QVariant MessageLayout::value(const char *message, int column, bool trimChar) co
     }
     case SQL_BOOLEAN: return read<unsigned char>(p) != 0;
     default: return {};
+    }
+}
+
+bool isScalar(unsigned sqlType)
+{
+    switch (sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_BOOLEAN: return true;
+    default: return false;
     }
 }
 

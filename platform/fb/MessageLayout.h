@@ -34,12 +34,17 @@ public:
 
     // Column by name regardless of case; -1 when absent.
     int indexOf(const QString &name) const;
-    bool isNull(const char *message, int column) const;
+    bool isNull(const char *message, int column) const { return isNullIn(message, columns[column]); }
+    static bool isNullIn(const char *message, const Column &column);
     // Decodes one value (blobs excepted: their content is read while fetching).
     // trimChar: CHAR values lose their trailing blanks.
     QVariant value(const char *message, int column, bool trimChar) const;
 };
 
 Field::Type fieldTypeOf(unsigned sqlType, int scale);
+// Numbers, dates, times and flags: the types whose value is the column's length of bytes
+// at p, decoded by decodeScalar (which gives NULL for any other type).
+bool isScalar(unsigned sqlType);
+QVariant decodeScalar(const Column &column, const char *p);
 
 } // namespace fb

@@ -7,19 +7,15 @@
 
 namespace fb {
 
-// The output messages of a fetch, one after another in large blocks: one allocation per
-// block instead of one per row, and nothing to free row by row when the rows go. A
-// hundred thousand rows are read, kept and let go again at every reload of a view.
+// The packed rows of a fetch, one after another in large blocks: one allocation per block
+// instead of one per row, nothing wasted between rows, and nothing to free row by row when
+// the rows go. A hundred thousand rows are read, kept and let go again at every reload of
+// a view. The bytes are read through memcpy only, so a row may start anywhere.
 class MessageStore {
 public:
-    // Every message starts on the strictest alignment a field can need: the client
-    // library reads and writes 64-bit integers, doubles and timestamps in place.
-    static constexpr std::size_t Alignment = alignof(std::max_align_t);
-
-    // Room for one message of this length, valid as long as the store.
+    // Room for length bytes right after the previous ones, valid as long as the store.
     char *allocate(std::size_t length)
     {
-        length = aligned(length);
         if (blocks_.empty() || used_ + length > blockLength_) {
             blockLength_ = std::max(length, BlockLength);
             blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockLength_));
@@ -29,12 +25,8 @@ public:
         used_ += length;
         return room;
     }
-    // Gives back the last allocation of this length (a fetch that found no further row).
-    void unallocate(std::size_t length) { used_ -= aligned(length); }
 
 private:
-    static constexpr std::size_t aligned(std::size_t length) { return (length + Alignment - 1) / Alignment * Alignment; }
-
     static constexpr std::size_t BlockLength = 256 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockLength_ = 0;

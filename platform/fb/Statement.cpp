@@ -36,22 +36,21 @@ QByteArray readBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, ISC
 }
 
 // Decodes a fetched row whose blobs must be read now, while its transaction lives.
-Row decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *att,
-                    Firebird::ITransaction *tra, Status &status)
+QVector<QVariant> decodeWithBlobs(const RowSet &set, const char *raw, Firebird::IAttachment *att,
+                                  Firebird::ITransaction *tra, Status &status)
 {
-    Row row;
-    row.values.resize(set.layout.columns.size());
-    for (int c = 0; c < row.values.size() && !status.failed(); ++c) {
+    QVector<QVariant> values(set.layout.columns.size());
+    for (int c = 0; c < values.size() && !status.failed(); ++c) {
         const Column &col = set.layout.columns[c];
         if (col.sqlType != SQL_BLOB)
-            row.values[c] = set.layout.value(raw, c, set.trimChar);
+            values[c] = set.layout.value(raw, c, set.trimChar);
         else if (!set.layout.isNull(raw, c)) {
             ISC_QUAD id;
             std::memcpy(&id, raw + col.offset, sizeof id);
-            row.values[c] = readBlob(att, tra, id, status);
+            values[c] = readBlob(att, tra, id, status);
         }
     }
-    return row;
+    return values;
 }
 
 } // namespace
@@ -156,21 +155,17 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
         Ref<Firebird::IResultSet> cursor(
             handle_->openCursor(status.get(), tra, input.metadata(), input.buffer(), outMeta.get(), 0));
         db.check(status);
-        const std::size_t length = result.rows.layout.length;
-        MessageStore &messages = *result.rows.messages;
+        char *raw = result.rows.startFetching();
         for (;;) {
-            char *raw = messages.allocate(length);
             const int r = cursor->fetchNext(status.get(), raw);
-            if (r != Firebird::IStatus::RESULT_OK) {
-                messages.unallocate(length);
+            if (r != Firebird::IStatus::RESULT_OK)
                 break;
-            }
-            if (result.rows.rows.size() % 1000 == 999)
+            if (result.rows.rowCount() % 1000 == 999)
                 db.checkStillWanted();
             if (result.rows.layout.hasBlobs)
-                result.rows.rows.push_back(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
+                result.rows.appendValues(decodeWithBlobs(result.rows, raw, db.attachment, tra, status));
             else
-                result.rows.rows.push_back(Row{raw, {}});
+                result.rows.append(raw);
         }
         db.check(status);
         cursor->close(status.get());
@@ -179,14 +174,14 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
         return result;
     }
 
-    char *out = result.hasOutput ? result.rows.messages->allocate(result.rows.layout.length) : nullptr;
+    char *out = result.hasOutput ? result.rows.startFetching() : nullptr;
     handle_->execute(status.get(), tra, input.metadata(), input.buffer(), result.hasOutput ? outMeta.get() : nullptr,
                      out);
     db.check(status);
-    if (result.hasOutput)
-        result.rows.rows.push_back(result.rows.layout.hasBlobs
-                                       ? decodeWithBlobs(result.rows, out, db.attachment, tra, status)
-                                       : Row{out, {}});
+    if (result.hasOutput && result.rows.layout.hasBlobs)
+        result.rows.appendValues(decodeWithBlobs(result.rows, out, db.attachment, tra, status));
+    else if (result.hasOutput)
+        result.rows.append(out);
     db.check(status);
     result.affected = int(handle_->getAffectedRecords(status.get()));
     db.check(status);

@@ -8,8 +8,7 @@ void RowFilter::setText(const QString &text, int rowCount, const RowText &rowTex
 {
     text_ = text;
     needle_ = text.toCaseFolded();
-    matcher_.setPattern(needle_);
-    matcher_.setCaseSensitivity(Qt::CaseSensitive);
+    matcher_.setPattern(needle_.toUtf8());
     matches_.clear();
     if (!isActive())
         return;
@@ -26,7 +25,7 @@ void RowFilter::reapply(int rowCount, const RowText &rowText)
 bool RowFilter::prepare(int rowCount, const RowText &rowText, int maxRows)
 {
     fillCache(rowCount, rowText, maxRows);
-    return int(cache_.size()) == rowCount;
+    return cache_.size() == rowCount;
 }
 
 void RowFilter::fillCache(int rowCount, const RowText &rowText, int maxRows)
@@ -36,19 +35,15 @@ void RowFilter::fillCache(int rowCount, const RowText &rowText, int maxRows)
         cacheValid_ = true;
         cacheRows_ = rowCount;
     }
-    const int end = std::min(rowCount, int(cache_.size()) + std::max(0, maxRows));
-    cache_.reserve(size_t(rowCount));
-    for (int row = int(cache_.size()); row < end; ++row)
-        cache_.push_back(rowText(row).toCaseFolded());
+    const int end = std::min(rowCount, cache_.size() + std::max(0, maxRows));
+    cache_.reserve(rowCount);
+    for (int row = cache_.size(); row < end; ++row)
+        cache_.append(rowText(row).toCaseFolded());
 }
 
 void RowFilter::match()
 {
-    const int n = int(cache_.size());
-    for (int row = 0; row < n; ++row) {
-        if (matcher_.indexIn(QStringView(cache_[size_t(row)])) >= 0)
-            matches_.push_back(row);
-    }
+    cache_.findAll(matcher_, matches_);
 }
 
 int RowFilter::indexOf(int sourceRow) const
@@ -65,15 +60,15 @@ int RowFilter::countBefore(int sourceRow) const
 void RowFilter::rowChanged(int row, const RowText &rowText)
 {
     // A row past the prepared ones is decoded, as it is then, when its turn comes.
-    if (cacheValid_ && row >= 0 && row < int(cache_.size()))
-        cache_[size_t(row)] = rowText(row).toCaseFolded();
+    if (cacheValid_ && row >= 0 && row < cache_.size())
+        cache_.replace(row, rowText(row).toCaseFolded());
 }
 
 void RowFilter::rowInserted(int row, const RowText &rowText)
 {
     if (cacheValid_ && row >= 0 && row <= cacheRows_) {
-        if (row <= int(cache_.size()))
-            cache_.insert(cache_.begin() + row, rowText(row).toCaseFolded());
+        if (row <= cache_.size())
+            cache_.insert(row, rowText(row).toCaseFolded());
         ++cacheRows_;
     } else {
         invalidate();
@@ -89,8 +84,8 @@ void RowFilter::rowInserted(int row, const RowText &rowText)
 void RowFilter::rowRemoved(int row)
 {
     if (cacheValid_ && row >= 0 && row < cacheRows_) {
-        if (row < int(cache_.size()))
-            cache_.erase(cache_.begin() + row);
+        if (row < cache_.size())
+            cache_.remove(row);
         --cacheRows_;
     } else {
         invalidate();

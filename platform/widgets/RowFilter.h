@@ -1,7 +1,9 @@
 #pragma once
 
+#include "SearchTexts.h"
+
+#include <QByteArrayMatcher>
 #include <QString>
-#include <QStringMatcher>
 #include <functional>
 #include <vector>
 
@@ -31,7 +33,7 @@ public:
     // Decodes the texts of at most maxRows more rows ahead of any search; returns true
     // once every row's text is ready.
     bool prepare(int rowCount, const RowText &rowText, int maxRows);
-    bool isPrepared(int rowCount) const { return cacheValid_ && cacheRows_ == rowCount && int(cache_.size()) == rowCount; }
+    bool isPrepared(int rowCount) const { return cacheValid_ && cacheRows_ == rowCount && cache_.size() == rowCount; }
 
     int count() const { return int(matches_.size()); }
     int sourceRow(int index) const { return matches_[size_t(index)]; }
@@ -56,10 +58,10 @@ private:
 
     QString text_;
     QString needle_; // case-folded text_
-    QStringMatcher matcher_;
+    QByteArrayMatcher matcher_; // needle_ in UTF-8
     // The texts of the first rows, in row order; with cacheValid_ they belong to the data
     // as it is, which has cacheRows_ rows (cache_ may hold fewer: the rest is not decoded yet).
-    std::vector<QString> cache_;
+    SearchTexts cache_;
     bool cacheValid_ = false;
     int cacheRows_ = 0;
     std::vector<int> matches_;

@@ -18,6 +18,9 @@ private slots:
     void textsPreparedAheadAreDecodedOnce();
     void preparedTextsStayInStepWithChanges_data();
     void preparedTextsStayInStepWithChanges();
+    void aMatchLiesWithinOneRow_data();
+    void aMatchLiesWithinOneRow();
+    void aRowGrowingLongerLeavesTheOthersInPlace();
 
 private:
     QStringList rows_; // the rows' searchable texts, columns joined by the separator
@@ -178,6 +181,48 @@ void TestRowFilter::preparedTextsStayInStepWithChanges()
     }
     f.setText("umum", int(rows_.size()), text());
     QCOMPARE(shown(f), umum);
+}
+
+// The texts lie one after another in one buffer: a match must not run from one row's text
+// into the next, and characters beyond ASCII must match as characters, not as bytes.
+void TestRowFilter::aMatchLiesWithinOneRow_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QList<int>>("expected");
+    // Rows: "ab", "", "cd", "Émile\x1fÜber", "Straße".
+    QTest::newRow("across an empty row") << "bc" << QList<int>{};
+    QTest::newRow("into a row beyond ASCII") << "dé" << QList<int>{};
+    QTest::newRow("a whole row") << "cd" << QList<int>{2};
+    QTest::newRow("upper case beyond ASCII finds lower") << "ÉMILE" << QList<int>{3};
+    QTest::newRow("after the column separator") << "über" << QList<int>{3};
+    QTest::newRow("an accent is another letter") << "em" << QList<int>{};
+    QTest::newRow("the last row's end") << "aße" << QList<int>{4};
+}
+
+void TestRowFilter::aMatchLiesWithinOneRow()
+{
+    QFETCH(QString, needle);
+    QFETCH(QList<int>, expected);
+    rows_ = {"ab", "", "cd", "Émile\x1f" "Über", "Straße"};
+    RowFilter f;
+    f.setText(needle, int(rows_.size()), text());
+    QCOMPARE(shown(f), expected);
+}
+
+void TestRowFilter::aRowGrowingLongerLeavesTheOthersInPlace()
+{
+    RowFilter f;
+    f.setText("gigi", int(rows_.size()), text());
+    rows_[0] = "Andi Wijaya Kusuma\x1f" "Umum dan Gigi";
+    f.rowChanged(0, text());
+    rows_[2] = "";
+    f.rowChanged(2, text());
+    f.setText("umum", int(rows_.size()), text());
+    QCOMPARE(shown(f), (QList<int>{0, 3}));
+    f.setText("gi", int(rows_.size()), text());
+    QCOMPARE(shown(f), (QList<int>{0, 1}));
+    f.setText("anak", int(rows_.size()), text());
+    QCOMPARE(shown(f), QList<int>{});
 }
 
 QTEST_MAIN(TestRowFilter)
