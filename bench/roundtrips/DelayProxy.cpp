@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
@@ -112,6 +114,19 @@ int msUntilNextDue(const std::vector<std::unique_ptr<Link>> &links)
     return wait < 0 ? 0 : int(wait) + 1;
 }
 
+// BENCH_RT_TRACE=1 prints each round trip: the connection and the operation codes of the
+// client's packets, where the link is not encrypted.
+void traceTurn(size_t connection, const std::vector<char> &bytes)
+{
+    static const bool on = std::getenv("BENCH_RT_TRACE") != nullptr;
+    if (!on)
+        return;
+    std::fprintf(stderr, "  turn on connection %zu, %zu bytes:", connection, bytes.size());
+    for (size_t i = 0; i < bytes.size() && i < 16; ++i)
+        std::fprintf(stderr, " %02x", static_cast<unsigned char>(bytes[i]));
+    std::fprintf(stderr, "\n");
+}
+
 } // namespace
 
 DelayProxy::DelayProxy(std::uint16_t targetPort, int delayMs)
@@ -166,8 +181,10 @@ void DelayProxy::run()
                     l.up.ended = true;
                 } else {
                     // The client speaks again after the server did: it waited for an answer.
-                    if (!l.anyUp || !l.lastWasUp)
+                    if (!l.anyUp || !l.lastWasUp) {
                         ++roundTrips_;
+                        traceTurn(i, l.up.held.back().bytes);
+                    }
                     l.anyUp = l.lastWasUp = true;
                 }
             }

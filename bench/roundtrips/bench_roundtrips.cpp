@@ -19,6 +19,10 @@
 #include "zqu.h"
 
 #include "fb/DataSet.h"
+#include "fb/Database.h"
+#include "fb/Query.h"
+#include "fb/SessionContext.h"
+#include "fb/Transaction.h"
 #include "guard/Guard.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
@@ -263,6 +267,36 @@ int runSteps(ShellFixture &fixture, DelayProxy &proxy, const QString &proxiedCon
     return ok ? 0 : 2;
 }
 
+// BENCH_RT_PARTS=1: the round trips of the database layer's single operations.
+void printParts(DelayProxy &proxy, const QString &proxied)
+{
+    fb::Database db;
+    db.setDatabaseName(proxied);
+    db.setUserName(TestDatabase::user());
+    db.setPassword(TestDatabase::password());
+    fb::Transaction tr(db, fb::TransactionParams{});
+    fb::Query q(db, tr);
+    q.setSql("select * from employees where nama = :nama");
+    q.setParam("nama", "admin");
+    fb::Query w(db, tr);
+    w.setSql("update dokter set jabatan = 'x' where nama = 'Dokter nomor 1'");
+    const auto part = [&](const char *what, const std::function<void()> &work) {
+        proxy.resetCounts();
+        work();
+        std::printf("  %-40s %d round trips\n", what, proxy.roundTrips());
+    };
+    part("open", [&] { db.open(); });
+    part("select, first", [&] { q.execute(); });
+    part("select, again", [&] { q.execute(); });
+    part("update", [&] { w.execute(); });
+    part("commit", [&] { tr.commit(); });
+    part("select, autocommit", [&] { q.setAutoCommit(true); q.execute(); });
+    part("set session context", [&] { fb::setSessionContext({{"TARVEN_PEMAKAI", "x"}}); });
+    part("close", [&] { db.close(); });
+    part("open with context", [&] { db.open(); });
+    part("close", [&] { db.close(); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -284,6 +318,8 @@ int main(int argc, char **argv)
         host.isEmpty() ? qunsetenv("TARVEN_FB_HOST") : qputenv("TARVEN_FB_HOST", host);
         remakeProgram(fixture);
         std::printf("link: %d ms each way through a proxy on port %u\n", delayMs, proxy.port());
+        if (qEnvironmentVariableIsSet("BENCH_RT_PARTS"))
+            printParts(proxy, proxied);
         return runSteps(fixture, proxy, proxied);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_roundtrips: %s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 #include "Error.h"
+#include "SessionContext.h"
 #include "TransactionImpl.h"
 
 namespace fb {
@@ -93,6 +94,12 @@ void Transaction::start()
     tpb->dispose();
     db_.impl().check(status);
     d_->handle = handle;
+    try {
+        bringSessionContextUpToDate(db_, handle);
+    } catch (const Error &) {
+        rollbackAfterFailure(*this); // nothing runs without the session's context
+        throw;
+    }
 }
 
 void Transaction::commit()
