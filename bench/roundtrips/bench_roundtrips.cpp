@@ -295,6 +295,12 @@ void printParts(DelayProxy &proxy, const QString &proxied)
     part("close", [&] { db.close(); });
     part("open with context", [&] { db.open(); });
     part("close", [&] { db.close(); });
+    const FeePeriod period{"Apotek Uji", "Jl. Uji No. 2", 2016, 5};
+    part("fee grid reload, first", [&] { Form1_frx->openPeriod(period); });
+    part("fee grid reload, again", [&] { Form1_frx->openPeriod(period); });
+    part("fee grid: close", [&] { Form1_frx->db1.close(); });
+    part("fee grid: heading", [&] { Form1_frx->qrentangthbl->open(); });
+    part("fee grid: daily rows", [&] { Form1_frx->qfeerawat->open(); });
 }
 
 } // namespace

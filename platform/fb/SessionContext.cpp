@@ -60,11 +60,11 @@ quint64 &contextGeneration()
     return generation;
 }
 
-// The active transaction of a connection, when it has one.
-Firebird::ITransaction *activeTransaction(Database &database)
+// An active transaction of a connection that may write, when it has one.
+Firebird::ITransaction *activeWritingTransaction(Database &database)
 {
     for (Transaction *transaction : database.impl().registry->transactions)
-        if (transaction->isActive())
+        if (transaction->isActive() && transaction->params().access == TransactionParams::Access::Write)
             return transaction->impl().handle;
     return nullptr;
 }
@@ -103,9 +103,9 @@ void setSessionContext(const QMap<QString, QString> &values)
         // A connection of another thread is used only there; the sign-in comes before any.
         if (!database->isConnected() || database->thread() != QThread::currentThread())
             continue;
-        Firebird::ITransaction *active = activeTransaction(*database);
+        Firebird::ITransaction *active = activeWritingTransaction(*database);
         if (!active)
-            continue; // its next transaction takes the values first
+            continue; // its next writing transaction takes the values first
         try {
             bringSessionContextUpToDate(*database, active);
         } catch (const Error &) {

@@ -94,6 +94,10 @@ void Transaction::start()
     tpb->dispose();
     db_.impl().check(status);
     d_->handle = handle;
+    // Only what is written reads the context (the change trail's triggers): a read-only
+    // transaction leaves it to the connection's next writing one.
+    if (params_.access == TransactionParams::Access::Read)
+        return;
     try {
         bringSessionContextUpToDate(db_, handle);
     } catch (const Error &) {

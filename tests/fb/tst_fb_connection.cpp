@@ -211,9 +211,9 @@ void TestConnection::defaultPromptIsUsedWithoutOwnPrompt()
     QCOMPARE(prompt.calls, 1);
 }
 
-// The context rides on the connection's transactions instead of one of its own: values set
-// while a transaction is active reach it before its next statement, a rollback keeps them,
-// a read-only first transaction after a reconnect carries them, and an attachment handed
+// The context rides on the connection's writing transactions instead of one of its own:
+// values set while one is active reach it before its next statement, a rollback keeps them,
+// the first writing transaction after a reconnect carries them, and an attachment handed
 // to another connection keeps what it carries.
 void TestConnection::sessionContextGoesWithTransactions()
 {
@@ -231,8 +231,9 @@ void TestConnection::sessionContextGoesWithTransactions()
 
     fb::setSessionContext({{"TARVEN_PEMAKAI", "Budi"}}); // no transaction active: the next one
     h.db.close();
-    QCOMPARE(contextUser(h.db, h.read), QStringLiteral("Budi"));
-    h.read.commit();
+    contextUser(h.db, h.read); // a read alone needs no context
+    QCOMPARE(contextUser(h.db, h.committedWrite), QStringLiteral("Budi"));
+    h.committedWrite.commit();
 
     Holder taker(tdb);
     QVERIFY(taker.db.takeAttachmentFrom(h.db));
