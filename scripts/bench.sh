@@ -4,7 +4,7 @@
 # ratio). Each benchmark's own output is kept in build/bench-logs/.
 #   WORKSTATIONS=N WORKSTATION_SECONDS=S   the workstations benchmark's size (20, 60)
 #   BENCH_ONLY="fb views"                  run only these (fb pipes widgets views fee chart history startup
-#                                          workstations)
+#                                          workstations roundtrips)
 #   BENCH_CHART_SALES=N                    sales the chart benchmark fills (10,000,000)
 #   BENCH_HISTORY_SESSIONS=N               sessions the history benchmark fills (1,000,000)
 set -euo pipefail
@@ -12,13 +12,13 @@ set -euo pipefail
 prepare_firebird
 
 BUILD="$TARVEN_ROOT/build"
-ALL=(fb pipes widgets views fee chart history startup workstations)
+ALL=(fb pipes widgets views fee chart history startup workstations roundtrips)
 read -r -a CHOSEN <<< "${BENCH_ONLY:-${ALL[*]}}"
 
 declare -A TARGET=(
   [fb]=bench_fb_open [pipes]=bench_pipes [widgets]=bench_widgets_search [views]=bench_views
   [fee]=bench_fee [chart]=bench_chart [history]=bench_history [startup]=bench_startup
-  [workstations]=bench_workstations
+  [workstations]=bench_workstations [roundtrips]=bench_roundtrips
 )
 targets=()
 for b in "${CHOSEN[@]}"; do

@@ -41,16 +41,12 @@ void Database::Impl::connectionLost()
 
 void Database::Impl::attach(const ConnectionParams &params) { adopt(attachDatabase(params)); }
 
-// Every attachment carries the session's context before anything runs on it.
+// A new attachment carries no session context yet: its first transaction applies it,
+// before anything runs on it.
 void Database::Impl::adopt(Firebird::IAttachment *made)
 {
-    try {
-        applySessionContext(made);
-    } catch (const Error &) {
-        detachDatabase(made);
-        throw;
-    }
     attachment = made;
+    contextGeneration = 0;
     ++generation;
 }
 
@@ -190,7 +186,10 @@ bool Database::takeAttachmentFrom(Database &other)
     if (!other.closeWhatWasMadeOnIt())
         return false;
     d_->dropAttachmentMadeAhead();
+    // The attachment keeps the context it carries: it is not sent again.
+    const quint64 carried = other.d_->contextGeneration;
     d_->adopt(std::exchange(other.d_->attachment, nullptr));
+    d_->contextGeneration = carried;
     emit other.connectionClosed();
     return true;
 }

@@ -17,6 +17,9 @@ struct Database::Impl {
     Firebird::IAttachment *attachment = nullptr;
     // Counts attachments, so a statement prepared on an earlier one is never reused.
     quint64 generation = 0;
+    // The session context values the attachment carries (their count of changes, see
+    // SessionContext); its next transaction brings older ones up to date.
+    quint64 contextGeneration = 0;
 
     // Throws the status's error; a lost connection is thrown away first.
     void check(client::Status &status);

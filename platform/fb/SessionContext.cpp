@@ -4,6 +4,8 @@
 #include "Codec.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
+#include "Transaction.h"
+#include "TransactionImpl.h"
 
 #include <QList>
 #include <QThread>
@@ -51,36 +53,41 @@ QByteArray contextBlock(const QMap<QString, QString> &values)
     return toClientText(block);
 }
 
-void runInOwnTransaction(Firebird::IAttachment *attachment, const QByteArray &sql)
+// Counts the changes of the values; an attachment remembers the count it carries.
+quint64 &contextGeneration()
 {
-    client::Status status;
-    Firebird::ITransaction *transaction = attachment->startTransaction(status.get(), 0, nullptr);
-    if (status.failed())
-        throw status.toError();
-    attachment->execute(status.get(), transaction, 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
-    if (!status.failed())
-        transaction->commit(status.get()); // releases the transaction when it succeeds
-    if (!status.failed())
-        return;
-    const Error error = status.toError();
-    client::Status rollbackStatus;
-    transaction->rollback(rollbackStatus.get());
-    if (rollbackStatus.failed())
-        client::releaseRef(transaction); // the connection is gone, and the transaction with it
-    throw error;
+    static quint64 generation = 0;
+    return generation;
+}
+
+// An active transaction of a connection that may write, when it has one.
+Firebird::ITransaction *activeWritingTransaction(Database &database)
+{
+    for (Transaction *transaction : database.impl().registry->transactions)
+        if (transaction->isActive() && transaction->params().access == TransactionParams::Access::Write)
+            return transaction->impl().handle;
+    return nullptr;
 }
 
 } // namespace
 
-void applySessionContext(Firebird::IAttachment *attachment)
+void bringSessionContextUpToDate(Database &db, Firebird::ITransaction *transaction)
 {
     QMap<QString, QString> values;
+    quint64 generation = 0;
     {
         const std::lock_guard lock(contextMutex());
         values = contextValues();
+        generation = contextGeneration();
     }
-    if (!values.isEmpty())
-        runInOwnTransaction(attachment, contextBlock(values));
+    Database::Impl &impl = db.impl();
+    if (impl.contextGeneration == generation)
+        return;
+    client::Status status;
+    impl.attachment->execute(status.get(), transaction, 0, contextBlock(values).constData(), 3, nullptr, nullptr,
+                             nullptr, nullptr);
+    impl.check(status);
+    impl.contextGeneration = generation;
 }
 
 void setSessionContext(const QMap<QString, QString> &values)
@@ -89,14 +96,18 @@ void setSessionContext(const QMap<QString, QString> &values)
     {
         const std::lock_guard lock(contextMutex());
         contextValues().insert(values);
+        ++contextGeneration();
         open = openScope();
     }
     for (Database *database : open) {
         // A connection of another thread is used only there; the sign-in comes before any.
         if (!database->isConnected() || database->thread() != QThread::currentThread())
             continue;
+        Firebird::ITransaction *active = activeWritingTransaction(*database);
+        if (!active)
+            continue; // its next writing transaction takes the values first
         try {
-            applySessionContext(database->impl().attachment);
+            bringSessionContextUpToDate(*database, active);
         } catch (const Error &) {
             // An attachment that cannot take the values must not write unattributed changes:
             // closed, it takes them when it attaches again on its next use.

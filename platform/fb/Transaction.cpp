@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 #include "Error.h"
+#include "SessionContext.h"
 #include "TransactionImpl.h"
 
 namespace fb {
@@ -93,6 +94,16 @@ void Transaction::start()
     tpb->dispose();
     db_.impl().check(status);
     d_->handle = handle;
+    // Only what is written reads the context (the change trail's triggers): a read-only
+    // transaction leaves it to the connection's next writing one.
+    if (params_.access == TransactionParams::Access::Read)
+        return;
+    try {
+        bringSessionContextUpToDate(db_, handle);
+    } catch (const Error &) {
+        rollbackAfterFailure(*this); // nothing runs without the session's context
+        throw;
+    }
 }
 
 void Transaction::commit()

@@ -1,5 +1,21 @@
-// A connection's transactions, closing and login prompt against a real server.
+// A connection's transactions, closing, login prompt and session context against a real
+// server.
 #include "ConnectionChecks.h"
+
+#include "fb/SessionContext.h"
+
+namespace {
+
+// The user name the server holds in this connection's session context, read in tr.
+QString contextUser(fb::Database &db, fb::Transaction &tr)
+{
+    fb::Query q(db, tr);
+    q.setSql("select rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') from rdb$database");
+    q.execute();
+    return q.value(0, 0).toString();
+}
+
+} // namespace
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -15,6 +31,7 @@ private slots:
     void loginPrompt();
     void promptedValuesStayForLaterConnects();
     void defaultPromptIsUsedWithoutOwnPrompt();
+    void sessionContextGoesWithTransactions();
 };
 
 void TestConnection::readCommittedSeesAnotherHoldersCommit()
@@ -192,6 +209,36 @@ void TestConnection::defaultPromptIsUsedWithoutOwnPrompt()
     countDokter(h.db, h.read);
     fb::Database::setDefaultLoginPrompt(nullptr);
     QCOMPARE(prompt.calls, 1);
+}
+
+// The context rides on the connection's writing transactions instead of one of its own:
+// values set while one is active reach it before its next statement, a rollback keeps them,
+// the first writing transaction after a reconnect carries them, and an attachment handed
+// to another connection keeps what it carries.
+void TestConnection::sessionContextGoesWithTransactions()
+{
+    TestDatabase tdb;
+    Holder h(tdb);
+    struct SignOut {
+        ~SignOut() { fb::setSessionContext({{"TARVEN_PEMAKAI", QString()}}); }
+    } signOut;
+    QCOMPARE(contextUser(h.db, h.snapshotWrite), QString());
+    fb::setSessionContext({{"TARVEN_PEMAKAI", "Ani"}});
+    QCOMPARE(contextUser(h.db, h.snapshotWrite), QStringLiteral("Ani")); // same transaction
+    h.snapshotWrite.rollback();
+    QCOMPARE(contextUser(h.db, h.read), QStringLiteral("Ani"));
+    h.read.commit();
+
+    fb::setSessionContext({{"TARVEN_PEMAKAI", "Budi"}}); // no transaction active: the next one
+    h.db.close();
+    contextUser(h.db, h.read); // a read alone needs no context
+    QCOMPARE(contextUser(h.db, h.committedWrite), QStringLiteral("Budi"));
+    h.committedWrite.commit();
+
+    Holder taker(tdb);
+    QVERIFY(taker.db.takeAttachmentFrom(h.db));
+    QVERIFY(!h.db.isConnected());
+    QCOMPARE(contextUser(taker.db, taker.read), QStringLiteral("Budi"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
