@@ -73,9 +73,8 @@ void ReadJob::attachAndRead()
     db.setRole(params_.role);
     db.setLoginPrompt(&neverAsk);
     db.setConnectOnUse(false); // a lost connection is the read's failure, not a new attach
-    // The attachment takes the session's values (a statement of its own) before a cancel
-    // can reach it: a cancel meanwhile is found by publish(), and an attachment that cannot
-    // take them has been detached by adopt() without anyone else knowing of it.
+    // The connection owns the attachment before a cancel can reach it: a cancel meanwhile
+    // is found by publish(), and nothing done on the way can throw out of this thread.
     if (!guarded([&] { db.impl().adopt(attachDatabase(params_)); }))
         return;
     if (publish(db.impl().attachment)) {

@@ -46,16 +46,15 @@ int main(int argc, char **argv)
     const fb::ConnectionParams params{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                                       QString::fromLocal8Bit(argv[3]), {}};
     const int reads = QByteArray(argv[4]).toInt();
-    // As after a sign-in: every attachment runs a statement of its own before the read's,
-    // so a cancel can also land while the attachment takes the session's values.
+    // As after a sign-in: the session's values are set, as they are for every read the
+    // program makes.
     fb::setSessionContext({{"TARVEN_PEMAKAI", "race"}, {"TARVEN_WORKSTATION", "race-01"}});
     fb::BackgroundReader reader(nullptr);
     for (int i = 0; i < reads; ++i) {
         reader.request<QString>(
             params, 1, [](fb::ReadContext &c) { return readTag(c, "race"); }, [](const QString &) {},
             [](const fb::Error &) {});
-        // The cancel lands before the attach, while it takes the session's values, during the
-        // read, or while the worker detaches:
+        // The cancel lands before the attach, during the read, or while the worker detaches:
         // a read of one row takes a few milliseconds here, so the moments sweep across it.
         std::this_thread::sleep_for(std::chrono::microseconds((i % 40) * 250));
         reader.cancel(1);
