@@ -3,8 +3,9 @@
 # of what each measured against its baseline in the same run (measure, ours, baseline,
 # ratio). Each benchmark's own output is kept in build/bench-logs/.
 #   WORKSTATIONS=N WORKSTATION_SECONDS=S   the workstations benchmark's size (20, 60)
-#   BENCH_ONLY="fb views"                  run only these (fb pipes widgets views fee chart history startup
-#                                          workstations roundtrips)
+#   BENCH_ONLY="fb views"                  run only these (fb pipes widgets views fee fee10m chart history
+#                                          startup workstations roundtrips); fee10m is the fee view
+#                                          at ten million sales
 #   BENCH_CHART_SALES=N                    sales the chart benchmark fills (10,000,000)
 #   BENCH_HISTORY_SESSIONS=N               sessions the history benchmark fills (1,000,000)
 set -euo pipefail
@@ -12,12 +13,12 @@ set -euo pipefail
 prepare_firebird
 
 BUILD="$TARVEN_ROOT/build"
-ALL=(fb pipes widgets views fee chart history startup workstations roundtrips)
+ALL=(fb pipes widgets views fee fee10m chart history startup workstations roundtrips)
 read -r -a CHOSEN <<< "${BENCH_ONLY:-${ALL[*]}}"
 
 declare -A TARGET=(
   [fb]=bench_fb_open [pipes]=bench_pipes [widgets]=bench_widgets_search [views]=bench_views
-  [fee]=bench_fee [chart]=bench_chart [history]=bench_history [startup]=bench_startup
+  [fee]=bench_fee [fee10m]=bench_fee [chart]=bench_chart [history]=bench_history [startup]=bench_startup
   [workstations]=bench_workstations [roundtrips]=bench_roundtrips
 )
 targets=()
@@ -35,8 +36,9 @@ LOGS="$BUILD/bench-logs"
 mkdir -p "$LOGS"
 failed=()
 for b in "${CHOSEN[@]}"; do
-  exe="$BUILD/bench/$b/${TARGET[$b]}"
+  exe="$BUILD/bench/${b%10m}/${TARGET[$b]}"
   args=()
+  [ "$b" = fee10m ] && args=(--sales 10000000)
   [ "$b" = workstations ] && args=(--workstations "${WORKSTATIONS:-20}" --seconds "${WORKSTATION_SECONDS:-60}")
   log "running $b (load: $(cut -d' ' -f1-3 /proc/loadavg))"
   if ! "$exe" "${args[@]}" >"$LOGS/$b.log" 2>"$LOGS/$b.err"; then
