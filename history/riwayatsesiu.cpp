@@ -105,8 +105,7 @@ void TForm1_riwayatSesi::connectFilters()
 void TForm1_riwayatSesi::FormShow()
 {
     widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
-    lblPesan->setText(ReadingText);
-    lblPesan->show();
+    say(*lblPesan, ReadingText);
     const SessionHistoryFilter filter = currentFilter();
     const SessionHistoryReading reading(filter);
     reader_->request<HistoryOpening>(
@@ -152,8 +151,7 @@ void TForm1_riwayatSesi::tampilkan()
 {
     if (!logUsable_)
         return;
-    lblPesan->setText(ReadingText);
-    lblPesan->show();
+    say(*lblPesan, ReadingText);
     const SessionHistoryReading reading(currentFilter());
     reader_->request<SessionHistoryRows>(
         data_->db1.params(), RowsRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
@@ -167,11 +165,10 @@ void TForm1_riwayatSesi::showRows(SessionHistoryRows rows)
     sessions_->setRows(std::move(rows.sessions));
     counts_->setRows(std::move(rows.counts));
     gridSesi->resizeColumnsToContents();
-    lblPesan->setText(cut ? QStringLiteral("Hanya %1 sesi terbaru yang ditampilkan; jumlah sesi menghitung semuanya. "
-                                           "Persempit saringan untuk melihat yang lebih lama.")
-                                .arg(SessionHistoryReading::RowLimit)
-                          : QString());
-    lblPesan->setVisible(cut);
+    const QString cutNotice =
+        QStringLiteral("Hanya %1 sesi terbaru yang ditampilkan; jumlah sesi menghitung semuanya. "
+                       "Persempit saringan untuk melihat yang lebih lama.");
+    say(*lblPesan, cut ? cutNotice.arg(SessionHistoryReading::RowLimit) : QString());
 }
 
 // Said in the view rather than in a box: the read ended while the clerk may be doing
@@ -180,8 +177,7 @@ void TForm1_riwayatSesi::showReadFailure(const fb::Error &error)
 {
     sessions_->clear();
     counts_->clear();
-    lblPesan->setText(QStringLiteral("Riwayat sesi tidak dapat dibaca:\n") + guard::messageOf(error));
-    lblPesan->show();
+    say(*lblPesan, QStringLiteral("Riwayat sesi tidak dapat dibaca:\n") + guard::messageOf(error));
 }
 
 void TForm1_riwayatSesi::btn_closeClick()

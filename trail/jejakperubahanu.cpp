@@ -113,8 +113,7 @@ void TForm1_jejakPerubahan::connectFilters()
 void TForm1_jejakPerubahan::FormShow()
 {
     widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
-    lblPesan->setText(ReadingText);
-    lblPesan->show();
+    say(*lblPesan, ReadingText);
     const TrailFilter filter = currentFilter();
     const TrailReading reading(filter);
     reader_->request<TrailOpening>(
@@ -161,8 +160,7 @@ void TForm1_jejakPerubahan::tampilkan()
 {
     if (!trailUsable_)
         return;
-    lblPesan->setText(ReadingText);
-    lblPesan->show();
+    say(*lblPesan, ReadingText);
     const TrailReading reading(currentFilter());
     reader_->request<QList<QVariantList>>(
         data_->db1.params(), TrailRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
@@ -175,11 +173,10 @@ void TForm1_jejakPerubahan::showEntries(QList<QVariantList> rows)
     const bool cut = rows.size() >= TrailReading::RowLimit;
     model_->setRows(std::move(rows));
     gridJejak->resizeColumnsToContents();
-    lblPesan->setText(cut ? QStringLiteral("Hanya %1 perubahan terbaru yang ditampilkan; persempit saringan untuk "
-                                           "melihat yang lebih lama.")
-                                .arg(TrailReading::RowLimit)
-                          : QString());
-    lblPesan->setVisible(cut);
+    const QString cutNotice =
+        QStringLiteral("Hanya %1 perubahan terbaru yang ditampilkan; persempit saringan untuk "
+                       "melihat yang lebih lama.");
+    say(*lblPesan, cut ? cutNotice.arg(TrailReading::RowLimit) : QString());
 }
 
 // Said in the view rather than in a box: the read ended while the clerk may be doing
@@ -187,8 +184,7 @@ void TForm1_jejakPerubahan::showEntries(QList<QVariantList> rows)
 void TForm1_jejakPerubahan::showReadFailure(const fb::Error &error)
 {
     model_->clear();
-    lblPesan->setText(QStringLiteral("Jejak perubahan tidak dapat dibaca:\n") + guard::messageOf(error));
-    lblPesan->show();
+    say(*lblPesan, QStringLiteral("Jejak perubahan tidak dapat dibaca:\n") + guard::messageOf(error));
 }
 
 void TForm1_jejakPerubahan::btn_closeClick()

@@ -44,10 +44,15 @@ DayRange dayRangeEdits(QWidget *strip, int days)
     return range;
 }
 
+void say(QLabel &messageLine, const QString &text)
+{
+    messageLine.setText(text);
+    messageLine.setVisible(!text.isEmpty());
+}
+
 void sayUnusable(QLabel &messageLine, const QString &problem, std::initializer_list<QWidget *> inputs)
 {
-    messageLine.setText(problem);
-    messageLine.show();
+    say(messageLine, problem);
     for (QWidget *input : inputs)
         input->setEnabled(false);
 }

@@ -30,6 +30,9 @@ struct DayRange {
 };
 DayRange dayRangeEdits(QWidget *strip, int days);
 
+// Says `text` on the message line, which is shown while there is something to say.
+void say(QLabel &messageLine, const QString &text);
+
 // What a view says when its table cannot be read: the problem on the message line, and the
 // filters and grids it names disabled, since no change of them could read anything.
 void sayUnusable(QLabel &messageLine, const QString &problem, std::initializer_list<QWidget *> inputs);
