@@ -95,6 +95,7 @@ private slots:
     void databaseThatIsNotOursIsRefused();
     void upgradeAddsTheTrailOnceAndTouchesNothingElse();
     void upgradeRefusesTrailOfAnotherShape();
+    void upgradeAddsReadIndexesTheDatabaseLacks();
     void userWithoutCreateRightIsRefused();
     void refusedCredentialsAndUsage_data();
     void refusedCredentialsAndUsage();
@@ -106,6 +107,7 @@ void TestDbSetup::completeDatabasePasses()
     const ToolResult result = tool().run("check", db.path());
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains("lengkap"), qPrintable(result.out + result.err));
+    QVERIFY2(!result.out.contains("catatan"), qPrintable(result.out));
 }
 
 void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
@@ -405,6 +407,36 @@ void TestDbSetup::upgradeRefusesTrailOfAnotherShape()
     const ToolResult check = tool().run("check", db.path());
     QCOMPARE(check.exitCode, ExitOptionalMissing);
     QVERIFY2(check.err.contains("tabel JEJAK_PERUBAHAN berbentuk lain: kolom ID"), qPrintable(check.err));
+}
+
+// A database from before the read indexes, whose administrator kept one of them under a name
+// of their own and made another in the wrong direction: check notes the missing ones and
+// passes; upgrade adds exactly those.
+void TestDbSetup::upgradeAddsReadIndexesTheDatabaseLacks()
+{
+    TestDatabase db;
+    breakDatabase(db, "drop index idx_jual_periode^ drop index idx_log_pemakai_mulai^ drop index idx_log_pemakai_pemakai^ "
+                      "create index penjualan_per_hari on jual (tahun, bulan, tanggal)^ "
+                      "create index sesi_mulai on log_pemakai (mulai)");
+    const QString indexes = "select cast(list(x, ' ') as varchar(2000)) from (select trim(rdb$index_name) || ':' || "
+                            "coalesce(rdb$index_type, 0) as x from rdb$indices where rdb$relation_name in "
+                            "('JUAL', 'LOG_PEMAKAI') and rdb$index_name not starting with 'RDB$' order by 1)";
+
+    const ToolResult check = tool().run("check", db.path());
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY2(check.out.contains("catatan: indeks IDX_LOG_PEMAKAI_MULAI tidak ada") &&
+                 check.out.contains("catatan: indeks IDX_LOG_PEMAKAI_PEMAKAI tidak ada") &&
+                 !check.out.contains("IDX_JUAL_PERIODE"),
+             qPrintable(check.out));
+    QCOMPARE(db.scalar(indexes), QString("PENJUALAN_PER_HARI:0 SESI_MULAI:0"));
+
+    const ToolResult upgrade = tool().run("upgrade", db.path());
+    QCOMPARE(upgrade.exitCode, 0);
+    QVERIFY2(upgrade.out.contains("index IDX_LOG_PEMAKAI_MULAI") && upgrade.out.contains("index IDX_LOG_PEMAKAI_PEMAKAI") &&
+                 !upgrade.out.contains("IDX_JUAL_PERIODE") && !upgrade.out.contains("catatan"),
+             qPrintable(upgrade.out));
+    QCOMPARE(db.scalar(indexes),
+             QString("IDX_LOG_PEMAKAI_MULAI:1 IDX_LOG_PEMAKAI_PEMAKAI:0 PENJUALAN_PER_HARI:0 SESI_MULAI:0"));
 }
 
 void TestDbSetup::userWithoutCreateRightIsRefused()
