@@ -12,6 +12,7 @@ BackgroundReader::~BackgroundReader()
 {
     for (Pending &pending : pending_)
         pending.job->cancel();
+    spare_->close();
 }
 
 quint64 BackgroundReader::request(const ConnectionParams &params, int channel, ReadWork work, Apply apply,
@@ -19,7 +20,7 @@ quint64 BackgroundReader::request(const ConnectionParams &params, int channel, R
 {
     cancel(channel);
     const quint64 id = ++lastId_;
-    auto job = std::make_shared<ReadJob>(params, std::move(work));
+    auto job = std::make_shared<ReadJob>(params, std::move(work), spare_);
     // The call runs under the job's lock, and the destructor cancels under that lock first:
     // the pointer is alive whenever the event is posted, and Qt drops an event whose
     // receiver is destroyed before it is handled.

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "ReadJob.h"
+#include "SpareAttachment.h"
 
 #include <QObject>
 #include <any>
@@ -20,8 +21,9 @@ namespace fb {
 //       [view](const QList<Sum> &sums) { view->show(sums); },                  // window
 //       [view](const fb::Error &e) { view->showFailure(e.message()); });       // window
 //
-// Each read attaches on its own (one attachment per read; the client library is
-// thread-safe per attachment) and detaches when done. A newer request on the same channel
+// Each read runs on an attachment of its own (one attachment per read; the client library
+// is thread-safe per attachment); the reader keeps the last one between reads for the next
+// (see SpareAttachment) and detaches it when it goes. A newer request on the same channel
 // supersedes the older one: that one is cancelled on the server and its outcome dropped.
 // Outcomes reach the owner on the window's thread in the order they were requested, one
 // that finishes early waiting for the older ones still to come. Destroying the reader (with
@@ -75,6 +77,7 @@ private:
     void deliverInOrder();
 
     quint64 lastId_ = 0;
+    const std::shared_ptr<SpareAttachment> spare_ = std::make_shared<SpareAttachment>();
     std::deque<Pending> pending_;
 };
 

@@ -155,6 +155,16 @@ void Database::close()
     emit connectionClosed();
 }
 
+Firebird::IAttachment *Database::releaseAttachment()
+{
+    d_->dropAttachmentMadeAhead();
+    if (!closeWhatWasMadeOnIt())
+        return nullptr;
+    Firebird::IAttachment *attachment = std::exchange(d_->attachment, nullptr);
+    emit connectionClosed();
+    return attachment;
+}
+
 bool Database::closeWhatWasMadeOnIt()
 {
     if (isConnected()) {

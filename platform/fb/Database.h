@@ -4,6 +4,10 @@
 #include <QString>
 #include <memory>
 
+namespace Firebird {
+class IAttachment;
+}
+
 namespace fb {
 
 class Statement;
@@ -78,6 +82,9 @@ public:
     // that the attachment lives on here. False, and nothing changed, when this connection is
     // open, the other is closed, or their parameters differ.
     bool takeAttachmentFrom(Database &other);
+    // Closes what was made on the attachment as close() does, but hands the attachment over
+    // still attached, for a later connection to adopt; nullptr when closed or lost meanwhile.
+    Firebird::IAttachment *releaseAttachment();
     // What every statement calls before it runs: opens when closed and connect-on-use is
     // on, throws when closed and connect-on-use is off.
     void ensureConnected();

@@ -3,6 +3,7 @@
 #include "Attach.h"
 #include "Client.h"
 #include "DatabaseImpl.h"
+#include "SpareAttachment.h"
 #include "Transaction.h"
 
 namespace fb {
@@ -27,7 +28,10 @@ TransactionParams readOnly()
 
 } // namespace
 
-ReadJob::ReadJob(const ConnectionParams &params, ReadWork work) : params_(params), work_(std::move(work)) {}
+ReadJob::ReadJob(const ConnectionParams &params, ReadWork work, std::shared_ptr<SpareAttachment> spare)
+    : params_(params), work_(std::move(work)), spare_(std::move(spare))
+{
+}
 
 void ReadJob::setOnFinished(std::function<void()> onFinished)
 {
@@ -63,7 +67,22 @@ void ReadJob::run()
     finish();
 }
 
+// A kept attachment may have died since its last read (the server restarted): the read then
+// runs once more on a new one, and only that one's failure is the read's.
 void ReadJob::attachAndRead()
+{
+    if (Firebird::IAttachment *kept = spare_ ? spare_->take(params_) : nullptr) {
+        readOn(kept);
+        if (!error_ || error_->kind() != Error::Kind::ConnectionLost || cancelled())
+            return;
+        error_.reset();
+    }
+    Firebird::IAttachment *made = nullptr;
+    if (guarded([&] { made = attachDatabase(params_); }))
+        readOn(made);
+}
+
+void ReadJob::readOn(Firebird::IAttachment *attachment)
 {
     NeverAsk neverAsk;
     Database db;
@@ -75,8 +94,7 @@ void ReadJob::attachAndRead()
     db.setConnectOnUse(false); // a lost connection is the read's failure, not a new attach
     // The connection owns the attachment before a cancel can reach it: a cancel meanwhile
     // is found by publish(), and nothing done on the way can throw out of this thread.
-    if (!guarded([&] { db.impl().adopt(attachDatabase(params_)); }))
-        return;
+    db.impl().adopt(attachment);
     if (publish(db.impl().attachment)) {
         db.impl().stopIfCancelled = [this] {
             if (cancelled())
@@ -89,9 +107,19 @@ void ReadJob::attachAndRead()
         });
         unpublish();
     }
-    // Closing rolls back the read transaction and detaches, also when the read failed. What
-    // was read stands whatever the detach says: a connection lost meanwhile is gone already.
+    close(db);
+}
+
+// Closing rolls back the read transaction; the attachment goes back to the spare after a
+// read that ended well and was not cancelled, and is detached otherwise. What was read
+// stands whatever the detach says: a connection lost meanwhile is gone already.
+void ReadJob::close(Database &db)
+{
     try {
+        if (spare_ && !error_ && !cancelled()) {
+            if (Firebird::IAttachment *attachment = db.releaseAttachment())
+                spare_->keep(params_, attachment);
+        }
         db.close();
     } catch (...) {
     }

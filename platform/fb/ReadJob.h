@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -12,10 +13,11 @@ namespace Firebird { class IAttachment; }
 
 namespace fb {
 
+class SpareAttachment;
 class Transaction;
 
-// What a read off the window's thread works with: a connection of its own, attached for
-// this read alone on the worker thread, and a read-only transaction on it.
+// What a read off the window's thread works with: a connection of its own, used by this
+// read alone on the worker thread, and a read-only transaction on it.
 struct ReadContext {
     Database &db;
     Transaction &transaction;
@@ -28,10 +30,12 @@ using ReadWork = std::function<std::any(ReadContext &)>;
 // One read on its own attachment. The worker thread runs it; any thread may cancel it. A
 // cancel while the statement runs is sent to the server on the read's attachment (the
 // client library is thread-safe per attachment), so the server stops working for nobody;
-// a cancel before the attach or before the statement leaves the read undone.
+// a cancel before the attach or before the statement leaves the read undone. With a spare,
+// the read takes the attachment kept there instead of attaching, and keeps its own there
+// when it ended well.
 class ReadJob {
 public:
-    ReadJob(const ConnectionParams &params, ReadWork work);
+    ReadJob(const ConnectionParams &params, ReadWork work, std::shared_ptr<SpareAttachment> spare = {});
 
     // Worker thread: attaches, reads, rolls back and detaches. Never throws.
     void run();
@@ -50,6 +54,8 @@ public:
 
 private:
     void attachAndRead();
+    void readOn(Firebird::IAttachment *attachment);
+    void close(Database &db);
     bool guarded(const std::function<void()> &step);
     bool publish(Firebird::IAttachment *attachment);
     void unpublish();
@@ -57,6 +63,7 @@ private:
 
     const ConnectionParams params_;
     const ReadWork work_;
+    const std::shared_ptr<SpareAttachment> spare_;
     mutable std::mutex mutex_;
     bool cancelled_ = false;
     // The attachment a cancel goes to while the read runs; the job holds a reference of its

@@ -92,6 +92,7 @@ private slots:
     void outcomesArriveInRequestOrder();
     void aBurstRunsOneRead();
     void aFailedReadIsReportedAndTheNextWorks();
+    void aReaderKeepsOnlyAWellEndedAttachment();
     void cancelAllEndsRunningReadsQuickly();
     void cancelsAtEveryMomentLeaveTheClientWhole();
 
@@ -218,6 +219,48 @@ void TestBackgroundReads::aFailedReadIsReportedAndTheNextWorks()
     QVERIFY2(owner.failures[1].contains("NO_SUCH_COLUMN"), qPrintable(owner.failures[1]));
     owner.read(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readTag(c, "again"); });
     QTRY_COMPARE_WITH_TIMEOUT(owner.applied, QStringList{"again"}, serverWaitMs);
+}
+
+// The attachment of a read that ended well serves the next one; a cancelled read's is
+// detached, one that died on the server meanwhile is replaced unseen, and the owner's end
+// detaches the one kept.
+void TestBackgroundReads::aReaderKeepsOnlyAWellEndedAttachment()
+{
+    const auto connectionOf = [](fb::ReadContext &c) {
+        fb::Query q(c.db, c.transaction);
+        q.setSql("select current_connection from rdb$database");
+        q.execute();
+        return q.value(0, 0).toString();
+    };
+    const Monitor monitor(tdb_);
+    auto owner = std::make_unique<RecordingOwner>();
+    const auto readConnection = [&] {
+        const qsizetype before = owner->applied.size();
+        owner->read(paramsOf(tdb_), chart, connectionOf);
+        if (!QTest::qWaitFor([&] { return owner->applied.size() > before || !owner->failures.isEmpty(); },
+                             serverWaitMs))
+            return qlonglong(-1);
+        return owner->failures.isEmpty() ? owner->applied.last().toLongLong() : qlonglong(-2);
+    };
+
+    const qlonglong first = readConnection();
+    QVERIFY(first > 0);
+    QCOMPARE(readConnection(), first);
+
+    owner->read(paramsOf(tdb_), chart, [](fb::ReadContext &c) { return readSlow(c, "keptthencancelled", 0); });
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.attachmentRunning("keptthencancelled"), first, serverWaitMs);
+    const qlonglong second = readConnection(); // supersedes the slow read
+    QVERIFY(second > 0 && second != first);
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.attachmentPresent(first), serverWaitMs);
+    QCOMPARE(readConnection(), second);
+
+    tdb_.isql(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1; commit;").arg(second));
+    const qlonglong third = readConnection();
+    QCOMPARE(owner->failures, QStringList{});
+    QVERIFY(third > 0 && third != second);
+
+    owner.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor.attachmentPresent(third), serverWaitMs);
 }
 
 // What the end of the program does: a read running for minutes ends within seconds.
