@@ -108,6 +108,23 @@ build_tree() {
   cmake --build "$dir" -j"$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
+# Free disk in MB where the build trees are.
+free_disk_mb() { df -Pm "$TARVEN_ROOT" | awk 'NR == 2 { print $4 }'; }
+
+# A sanitizer tree takes about 2.2 GB (a test executable each, linking the whole program with
+# the sanitizers). Where the disk cannot hold it beside the plain tree, the plain tree's
+# outputs go first (its tests ran already) rather than the build failing half-way.
+readonly SANITIZER_TREE_MB=3000
+make_room_for_sanitizer_tree() {
+  local plain=$1 sanitizer=$2 free
+  [ -d "$sanitizer" ] && return # a tree there already holds most of its room
+  free=$(free_disk_mb)
+  [ "$free" -lt "$SANITIZER_TREE_MB" ] || return 0
+  log "only $free MB free on disk: removing the plain build's outputs before the sanitizer build"
+  cmake --build "$plain" --target clean
+  log "$(free_disk_mb) MB free"
+}
+
 # Creates a database owned by the program's user from the schema (and optional data
 # scripts). Replaces an existing file only when asked to.
 create_database() {

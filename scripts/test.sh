@@ -7,11 +7,13 @@ set -euo pipefail
 prepare_firebird
 prepare_print_queue
 remove_stale_test_databases
+log "$(free_disk_mb) MB free on disk"
 
 build_tree "$TARVEN_ROOT/build"
 (cd "$TARVEN_ROOT/build" && ctest --output-on-failure -j2)
 
 if [ "${TARVEN_SANITIZE:-1}" != 0 ]; then
+  make_room_for_sanitizer_tree "$TARVEN_ROOT/build" "$TARVEN_ROOT/build-sanitize"
   build_tree "$TARVEN_ROOT/build-sanitize" -DTARVEN_SANITIZE=ON
   # fbclient keeps process-wide caches until exit; leaks are not what this pass looks for.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
