@@ -146,13 +146,11 @@ void Database::ensureConnected()
 
 // Closing also clears what a lost connection left behind: the datasets still hold the
 // rows read before the loss, and a reopen must read the database as it is now.
+// A connection lost on the way was released and announced already (connectionLost()).
 void Database::close()
 {
-    d_->dropAttachmentMadeAhead();
-    if (!closeWhatWasMadeOnIt())
-        return; // connectionLost() already released the rest and announced it
-    detachDatabase(std::exchange(d_->attachment, nullptr));
-    emit connectionClosed();
+    if (Firebird::IAttachment *attachment = releaseAttachment())
+        detachDatabase(attachment);
 }
 
 Firebird::IAttachment *Database::releaseAttachment()
