@@ -30,6 +30,8 @@ TARVEN_PACKAGES=(
   desktop-file-utils rofi
   # The language test reads Qt's dialogs through the accessibility bus of its own session bus.
   dbus-daemon at-spi2-core
+  # The GUI tests ping the program's window over X11 to tell that its event loop turns.
+  libxcb1-dev
 )
 
 log() { printf '[tarven] %s\n' "$*"; }

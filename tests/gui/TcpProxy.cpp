@@ -1,13 +1,31 @@
 #include "TcpProxy.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <stdexcept>
+#include <vector>
 
 struct TcpProxy::Worker : QObject {
     QString targetHost;
     quint16 targetPort = 0;
     QTcpServer *server = nullptr;
+    bool held = false;
+
+    // One direction of one connection.
+    struct Link {
+        QPointer<QTcpSocket> from;
+        QPointer<QTcpSocket> to;
+        bool towardServer = false;
+    };
+    std::vector<Link> links;
+
+    ~Worker() override
+    {
+        // The sockets go with this object; none may reach the handlers below on its way.
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+            socket->disconnect();
+    }
 
     quint16 listen()
     {
@@ -25,15 +43,46 @@ struct TcpProxy::Worker : QObject {
     {
         client->setParent(this);
         auto *upstream = new QTcpSocket(this);
-        const auto pump = [](QTcpSocket *from, QTcpSocket *to) {
-            connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
-            connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
-        };
-        pump(client, upstream);
-        pump(upstream, client);
+        link(client, upstream, true);
+        link(upstream, client, false);
         // What the client sent before the server answered is handed on once connected.
-        connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+        connect(upstream, &QTcpSocket::connected, this, [this, client, upstream] { pass(client, upstream); });
         upstream->connectToHost(targetHost, targetPort);
+    }
+
+    void link(QTcpSocket *from, QTcpSocket *to, bool towardServer)
+    {
+        links.push_back({from, to, towardServer});
+        connect(from, &QTcpSocket::readyRead, this, [this, from, to] { pass(from, to); });
+        connect(from, &QTcpSocket::disconnected, this, [this, from, to] { pass(from, to); });
+    }
+
+    // Hands on what `from` sent, and its close after the last of it; while held, or while
+    // `to` is not connected yet, the bytes wait in `from`.
+    void pass(QTcpSocket *from, QTcpSocket *to)
+    {
+        if (held || to->state() != QAbstractSocket::ConnectedState)
+            return;
+        to->write(from->readAll());
+        if (from->state() == QAbstractSocket::UnconnectedState)
+            to->disconnectFromHost();
+    }
+
+    void release()
+    {
+        held = false;
+        for (const Link &l : links)
+            if (l.from && l.to)
+                pass(l.from, l.to);
+    }
+
+    qint64 heldBytesTowardServer() const
+    {
+        qint64 bytes = 0;
+        for (const Link &l : links)
+            if (l.towardServer && l.from)
+                bytes += l.from->bytesAvailable();
+        return bytes;
     }
 
     void stop()
@@ -66,4 +115,22 @@ TcpProxy::~TcpProxy()
 void TcpProxy::stop()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->stop(); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpProxy::hold()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->held = true; }, Qt::BlockingQueuedConnection);
+}
+
+void TcpProxy::release()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->release(); }, Qt::BlockingQueuedConnection);
+}
+
+qint64 TcpProxy::heldBytesTowardServer() const
+{
+    qint64 bytes = 0;
+    QMetaObject::invokeMethod(worker_, [this, &bytes] { bytes = worker_->heldBytesTowardServer(); },
+                              Qt::BlockingQueuedConnection);
+    return bytes;
 }

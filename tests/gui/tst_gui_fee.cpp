@@ -2,7 +2,9 @@
 // the pipe by another process, the period changed and the statement printed with keys
 // and clicks, the preview closed, the view closed back to home, then quit from the menu.
 #include "GuiHarness.h"
+#include "TcpProxy.h"
 #include "TestDatabase.h"
+#include "WindowPing.h"
 
 #include <QDate>
 #include <QPointer>
@@ -142,6 +144,7 @@ private slots:
     }
 
     void hostileRoomGetsOneReportAndIsDropped();
+    void answersAPingWhileTheMonthsReadIsHeld();
 };
 
 void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
@@ -172,6 +175,43 @@ void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
     QCOMPARE(program->exitCode(), 0);
     const QString log = QString::fromUtf8(program->readAllStandardError());
     QVERIFY2(log.contains("messaging: further errors of this connection are not logged"), qPrintable(log.left(2000)));
+}
+
+// The program reaches the server through the test's proxy. With the proxy holding every
+// byte, the read of a newly chosen month cannot end; the window must still answer a ping of
+// its event loop, which a window thread waiting on that read could not do.
+void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
+{
+    RoomRecorder room;
+    QVERIFY(room.listen());
+    TestDatabase db({UsersAndSales});
+    GuiHarness gui(db);
+    TcpProxy proxy("127.0.0.1", 3050);
+    gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
+    gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
+    QProcess *program = gui.startProgram();
+    const QString window = gui.signIn("ani", "rahasia");
+    QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+    gui.sendToPipe("1");
+    QTRY_VERIFY_WITH_TIMEOUT(room.lines.contains("JOIN lorvek3 radivir"), 10000);
+    // The ping itself works: with nothing held the window answers.
+    QVERIFY2(pingAnswered(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+
+    proxy.hold();
+    gui.key(window, "Tab"); // from the year box to the month box
+    gui.key(window, "Up");
+    QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
+             "the change of month sent nothing to the server");
+    // Not a speed check: the held read never ends, however long the ping waits.
+    const bool answeredWhileHeld = pingAnswered(gui.display(), window.toUInt(), 5000);
+    gui.screenshot("fee-month-read-held.png");
+    proxy.release();
+    QVERIFY2(answeredWhileHeld, "the window answered no ping while the month's read waited on the server");
+
+    // Released, the program carries on: home through the pipe, then quit from the menu.
+    gui.sendToPipe("0");
+    QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
+    QCOMPARE(program->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(GuiFeeTest)

@@ -4,7 +4,9 @@
 #include "AccessibleTree.h"
 #include "CsvReader.h"
 #include "GuiHarness.h"
+#include "TcpProxy.h"
 #include "TestDatabase.h"
+#include "WindowPing.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -24,6 +26,30 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Setting, Riwayat Sesi through the keyboard. The Setting menu is a window of its own:
+// wait for it before choosing its item.
+bool openHistoryFromTheMenu(const GuiHarness &gui, const QString &window)
+{
+    const auto visibleWindows = [&] {
+        return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
+    };
+    const int before = visibleWindows();
+    gui.key(window, "alt+s");
+    if (!waitUntil([&] { return visibleWindows() > before; }))
+        return false;
+    gui.key(window, "r");
+    return true;
+}
+
+// The program under test, reporting to the test's accessibility bus.
+QProcess *startReportingProgram(GuiHarness &gui, const AccessibleTree &tree)
+{
+    for (const auto &[name, value] : tree.programEnvironment())
+        gui.setProgramEnvironment(name, value);
+    gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
+    return gui.startProgram();
+}
+
 } // namespace
 
 class GuiHistoryTest : public QObject {
@@ -36,23 +62,13 @@ private slots:
         GuiHarness gui(db);
         AccessibleTree tree;
         QVERIFY2(tree.isRunning(), "no private session bus");
-        for (const auto &[name, value] : tree.programEnvironment())
-            gui.setProgramEnvironment(name, value);
-        gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
-        QProcess *program = gui.startProgram();
+        QProcess *program = startReportingProgram(gui, tree);
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
 
-        // Setting, Riwayat Sesi through the keyboard; the view reads the session log off the
-        // window's thread and shows budi's session when the read is done.
-        // The Setting menu is a window of its own: wait for it before choosing its item.
-        const auto visibleWindows = [&] {
-            return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
-        };
-        const int before = visibleWindows();
-        gui.key(window, "alt+s");
-        QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
-        gui.key(window, "r");
+        // The view reads the session log off the window's thread and shows budi's session
+        // when the read is done.
+        QVERIFY2(openHistoryFromTheMenu(gui, window), "the Setting menu did not open");
         QVERIFY2(tree.waitForCell("budi"), "the session history did not show the log");
         gui.screenshot("session-history.png");
 
@@ -78,6 +94,39 @@ private slots:
 
         gui.sendToPipe("0");
         QVERIFY2(gui.quitAndWait(window, program), "the program did not end from the home view");
+    }
+
+    // The program reaches the server through the test's proxy, which holds every byte while
+    // the view opens: its read cannot end, and the window must answer a ping of its event
+    // loop all the same. Released, the read ends and the rows show.
+    void answersAPingWhileTheOpeningReadIsHeld()
+    {
+        TestDatabase db({Seed});
+        GuiHarness gui(db);
+        TcpProxy proxy("127.0.0.1", 3050);
+        gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        QProcess *program = startReportingProgram(gui, tree);
+        const QString window = gui.signIn("ani", "rahasia", "Tab");
+        QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
+        // The ping itself works: with nothing held the window answers.
+        QVERIFY2(pingAnswered(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+
+        proxy.hold();
+        QVERIFY2(openHistoryFromTheMenu(gui, window), "the Setting menu did not open");
+        QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
+                 "opening the history sent nothing to the server");
+        // Not a speed check: the held read never ends, however long the ping waits.
+        const bool answeredWhileHeld = pingAnswered(gui.display(), window.toUInt(), 5000);
+        gui.screenshot("session-history-read-held.png");
+        proxy.release();
+        QVERIFY2(answeredWhileHeld, "the window answered no ping while the history's read waited on the server");
+        QVERIFY2(tree.waitForCell("budi"), "the session history did not show the log after the read was let through");
+
+        gui.sendToPipe("0");
+        QVERIFY2(gui.quitAndWait(window, program), "the program did not end from the home view");
+        QCOMPARE(program->exitCode(), 0);
     }
 };
 
