@@ -110,3 +110,8 @@ bool pingAnswered(const QString &display, quint32 window, int deadlineMs)
     sendPing(c.get(), atoms, window, number);
     return awaitAnswer(c.get(), atoms, window, number, deadline);
 }
+
+bool eventLoopTurns(const QString &display, quint32 window, int deadlineMs)
+{
+    return pingAnswered(display, window, deadlineMs) && pingAnswered(display, window, deadlineMs);
+}

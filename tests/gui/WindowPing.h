@@ -12,3 +12,10 @@
 // Whether the window on the display (its id as xdotool prints it) answered within
 // deadlineMs. Needs no window manager; false also when the display cannot be reached.
 bool pingAnswered(const QString &display, quint32 window, int deadlineMs);
+
+// Whether the window's event loop gets past every event the window received before this
+// call: two pings answered in a row, each within deadlineMs. One is not enough, since Qt
+// answers a ping as soon as it reads it, ahead of input read in the same pass (a key that
+// starts a read on the window's thread); the second ping is read only after that input was
+// handled.
+bool eventLoopTurns(const QString &display, quint32 window, int deadlineMs);

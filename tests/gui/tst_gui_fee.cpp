@@ -195,7 +195,7 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     gui.sendToPipe("1");
     QTRY_VERIFY_WITH_TIMEOUT(room.lines.contains("JOIN lorvek3 radivir"), 10000);
     // The ping itself works: with nothing held the window answers.
-    QVERIFY2(pingAnswered(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+    QVERIFY2(eventLoopTurns(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
 
     proxy.hold();
     gui.key(window, "Tab"); // from the year box to the month box
@@ -203,7 +203,7 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
              "the change of month sent nothing to the server");
     // Not a speed check: the held read never ends, however long the ping waits.
-    const bool answeredWhileHeld = pingAnswered(gui.display(), window.toUInt(), 5000);
+    const bool answeredWhileHeld = eventLoopTurns(gui.display(), window.toUInt(), 5000);
     gui.screenshot("fee-month-read-held.png");
     proxy.release();
     QVERIFY2(answeredWhileHeld, "the window answered no ping while the month's read waited on the server");

@@ -111,14 +111,14 @@ private slots:
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         // The ping itself works: with nothing held the window answers.
-        QVERIFY2(pingAnswered(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+        QVERIFY2(eventLoopTurns(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
 
         proxy.hold();
         QVERIFY2(openHistoryFromTheMenu(gui, window), "the Setting menu did not open");
         QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
                  "opening the history sent nothing to the server");
         // Not a speed check: the held read never ends, however long the ping waits.
-        const bool answeredWhileHeld = pingAnswered(gui.display(), window.toUInt(), 5000);
+        const bool answeredWhileHeld = eventLoopTurns(gui.display(), window.toUInt(), 5000);
         gui.screenshot("session-history-read-held.png");
         proxy.release();
         QVERIFY2(answeredWhileHeld, "the window answered no ping while the history's read waited on the server");
