@@ -2,9 +2,9 @@
 // the pipe by another process, the period changed and the statement printed with keys
 // and clicks, the preview closed, the view closed back to home, then quit from the menu.
 #include "GuiHarness.h"
+#include "HeldRead.h"
 #include "TcpProxy.h"
 #include "TestDatabase.h"
-#include "WindowPing.h"
 
 #include <QDate>
 #include <QPointer>
@@ -195,18 +195,18 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     gui.sendToPipe("1");
     QTRY_VERIFY_WITH_TIMEOUT(room.lines.contains("JOIN lorvek3 radivir"), 10000);
     // The ping itself works: with nothing held the window answers.
-    QVERIFY2(eventLoopTurns(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+    QVERIFY2(windowTurns(gui, window), "the window answered no ping with nothing held");
 
-    proxy.hold();
-    gui.key(window, "Tab"); // from the year box to the month box
-    gui.key(window, "Up");
-    QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
-             "the change of month sent nothing to the server");
-    // Not a speed check: the held read never ends, however long the ping waits.
-    const bool answeredWhileHeld = eventLoopTurns(gui.display(), window.toUInt(), 5000);
-    gui.screenshot("fee-month-read-held.png");
-    proxy.release();
-    QVERIFY2(answeredWhileHeld, "the window answered no ping while the month's read waited on the server");
+    const WhileHeld held = actWhileHeld(
+        gui, proxy, window,
+        [&] {
+            gui.key(window, "Tab"); // from the year box to the month box
+            gui.key(window, "Up");
+            return true;
+        },
+        "fee-month-read-held.png");
+    QVERIFY2(held.readSent, "the change of month sent nothing to the server");
+    QVERIFY2(held.windowTurned, "the window answered no ping while the month's read waited on the server");
 
     // Released, the program carries on: home through the pipe, then quit from the menu.
     gui.sendToPipe("0");

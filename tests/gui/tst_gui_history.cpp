@@ -4,9 +4,9 @@
 #include "AccessibleTree.h"
 #include "CsvReader.h"
 #include "GuiHarness.h"
+#include "HeldRead.h"
 #include "TcpProxy.h"
 #include "TestDatabase.h"
-#include "WindowPing.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -41,13 +41,19 @@ bool openHistoryFromTheMenu(const GuiHarness &gui, const QString &window)
     return true;
 }
 
-// The program under test, reporting to the test's accessibility bus.
-QProcess *startReportingProgram(GuiHarness &gui, const AccessibleTree &tree)
+struct SignedIn {
+    QProcess *program = nullptr;
+    QString window; // "" when the main window did not appear
+};
+
+// The program under test, reporting to the test's accessibility bus, signed in as ani.
+SignedIn signInReporting(GuiHarness &gui, const AccessibleTree &tree)
 {
     for (const auto &[name, value] : tree.programEnvironment())
         gui.setProgramEnvironment(name, value);
     gui.setProgramEnvironment("LANG", "id_ID.UTF-8");
-    return gui.startProgram();
+    QProcess *program = gui.startProgram();
+    return {program, gui.signIn("ani", "rahasia", "Tab")};
 }
 
 } // namespace
@@ -62,8 +68,7 @@ private slots:
         GuiHarness gui(db);
         AccessibleTree tree;
         QVERIFY2(tree.isRunning(), "no private session bus");
-        QProcess *program = startReportingProgram(gui, tree);
-        const QString window = gui.signIn("ani", "rahasia", "Tab");
+        const auto [program, window] = signInReporting(gui, tree);
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
 
         // The view reads the session log off the window's thread and shows budi's session
@@ -107,21 +112,17 @@ private slots:
         gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
         AccessibleTree tree;
         QVERIFY2(tree.isRunning(), "no private session bus");
-        QProcess *program = startReportingProgram(gui, tree);
-        const QString window = gui.signIn("ani", "rahasia", "Tab");
+        const auto [program, window] = signInReporting(gui, tree);
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         // The ping itself works: with nothing held the window answers.
-        QVERIFY2(eventLoopTurns(gui.display(), window.toUInt(), 5000), "the window answered no ping with nothing held");
+        QVERIFY2(windowTurns(gui, window), "the window answered no ping with nothing held");
 
-        proxy.hold();
-        QVERIFY2(openHistoryFromTheMenu(gui, window), "the Setting menu did not open");
-        QVERIFY2(waitUntil([&] { return proxy.heldBytesTowardServer() > 0; }),
-                 "opening the history sent nothing to the server");
-        // Not a speed check: the held read never ends, however long the ping waits.
-        const bool answeredWhileHeld = eventLoopTurns(gui.display(), window.toUInt(), 5000);
-        gui.screenshot("session-history-read-held.png");
-        proxy.release();
-        QVERIFY2(answeredWhileHeld, "the window answered no ping while the history's read waited on the server");
+        const WhileHeld held =
+            actWhileHeld(gui, proxy, window, [&] { return openHistoryFromTheMenu(gui, window); },
+                         "session-history-read-held.png");
+        QVERIFY2(held.actionDone, "the Setting menu did not open");
+        QVERIFY2(held.readSent, "opening the history sent nothing to the server");
+        QVERIFY2(held.windowTurned, "the window answered no ping while the history's read waited on the server");
         QVERIFY2(tree.waitForCell("budi"), "the session history did not show the log after the read was let through");
 
         gui.sendToPipe("0");

@@ -1,0 +1,31 @@
+#include "HeldRead.h"
+
+#include "GuiHarness.h"
+#include "TcpProxy.h"
+#include "WindowPing.h"
+
+namespace {
+
+// Generous: a held read never ends, so waiting longer cannot turn a stuck window into an
+// answering one; the time only bounds a failing run.
+constexpr int PingDeadlineMs = 5000;
+
+} // namespace
+
+bool windowTurns(const GuiHarness &gui, const QString &window)
+{
+    return eventLoopTurns(gui.display(), window.toUInt(), PingDeadlineMs);
+}
+
+WhileHeld actWhileHeld(const GuiHarness &gui, TcpProxy &proxy, const QString &window,
+                       const std::function<bool()> &action, const QString &screenshot)
+{
+    WhileHeld held;
+    proxy.hold();
+    held.actionDone = action();
+    held.readSent = held.actionDone && waitUntil([&] { return proxy.heldBytesTowardServer() > 0; });
+    held.windowTurned = held.readSent && windowTurns(gui, window);
+    gui.screenshot(screenshot);
+    proxy.release();
+    return held;
+}
