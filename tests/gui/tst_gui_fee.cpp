@@ -1,6 +1,7 @@
 // The fee view as a person uses it: the real executable under Xvfb, command 1 written to
 // the pipe by another process, the period changed and the statement printed with keys
 // and clicks, the preview closed, the view closed back to home, then quit from the menu.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "HeldRead.h"
 #include "TcpProxy.h"
@@ -189,6 +190,10 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     TcpProxy proxy("127.0.0.1", 3050);
     gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
     gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
+    AccessibleTree tree; // what the grid shows, read through the accessibility bus
+    QVERIFY2(tree.isRunning(), "no private session bus");
+    for (const auto &[name, value] : tree.programEnvironment())
+        gui.setProgramEnvironment(name, value);
     QProcess *program = gui.startProgram();
     const QString window = gui.signIn("ani", "rahasia");
     QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
@@ -207,8 +212,10 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
         "fee-month-read-held.png");
     QVERIFY2(held.readSent, "the change of month sent nothing to the server");
     QVERIFY2(held.windowTurned, "the window answered no ping while the month's read waited on the server");
+    // Released, the read ends: the grid shows the month before (its one day of 600).
+    QVERIFY2(tree.waitForCell("600"), "the grid did not show the month before once the read was let through");
 
-    // Released, the program carries on: home through the pipe, then quit from the menu.
+    // The program carries on: home through the pipe, then quit from the menu.
     gui.sendToPipe("0");
     QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
     QCOMPARE(program->exitCode(), 0);
