@@ -203,15 +203,14 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     QVERIFY2(windowTurns(gui, window), "the window answered no ping with nothing held");
 
     const WhileHeld held = actWhileHeld(
-        gui, proxy, window,
+        gui, proxy, window, "the change of month",
         [&] {
             gui.key(window, "Tab"); // from the year box to the month box
             gui.key(window, "Up");
             return true;
         },
         "fee-month-read-held.png");
-    QVERIFY2(held.readSent, "the change of month sent nothing to the server");
-    QVERIFY2(held.windowTurned, "the window answered no ping while the month's read waited on the server");
+    QVERIFY2(held.failure().isEmpty(), qPrintable(held.failure()));
     // Released, the read ends: the grid shows the month before (its one day of 600).
     QVERIFY2(tree.waitForCell("600"), "the grid did not show the month before once the read was let through");
 

@@ -118,11 +118,9 @@ private slots:
         QVERIFY2(windowTurns(gui, window), "the window answered no ping with nothing held");
 
         const WhileHeld held =
-            actWhileHeld(gui, proxy, window, [&] { return openHistoryFromTheMenu(gui, window); },
-                         "session-history-read-held.png");
-        QVERIFY2(held.actionDone, "the Setting menu did not open");
-        QVERIFY2(held.readSent, "opening the history sent nothing to the server");
-        QVERIFY2(held.windowTurned, "the window answered no ping while the history's read waited on the server");
+            actWhileHeld(gui, proxy, window, "opening the history from the Setting menu",
+                         [&] { return openHistoryFromTheMenu(gui, window); }, "session-history-read-held.png");
+        QVERIFY2(held.failure().isEmpty(), qPrintable(held.failure()));
         QVERIFY2(tree.waitForCell("budi"), "the session history did not show the log after the read was let through");
 
         gui.sendToPipe("0");
