@@ -14,6 +14,7 @@
 #include "fb/BackgroundReader.h"
 #include "fb/DataSet.h"
 #include "fb/Database.h"
+#include "fb/Error.h"
 #include "fb/Query.h"
 #include "guard/Guard.h"
 #include "messaging/TcpMessagingClient.h"
@@ -37,7 +38,9 @@ constexpr int titleHeight = 70;
 constexpr int buttonColumnWidth = 70;
 constexpr int periodStripHeight = 86;
 constexpr int glyphSize = 64;
-constexpr int chartRead = 1;
+// The reader's channels; outcomes come in request order, so the grid shows before the chart.
+constexpr int gridRead = 1;
+constexpr int chartRead = 2;
 
 QToolButton *glyphButton(QWidget *parent, const char *name, const char *icon, const char *hint)
 {
@@ -68,7 +71,7 @@ TForm1_feeRawat::TForm1_feeRawat(QWidget *parent)
 {
     setObjectName("Form1_feeRawat");
     buildLayout();
-    chartReader_ = new fb::BackgroundReader(this);
+    reader_ = new fb::BackgroundReader(this);
     ctcp = new messaging::TcpMessagingClient(this);
     ctcp->setObjectName("ctcp");
     ctcp->setHost(QStringLiteral("127.0.0.1"));
@@ -249,7 +252,7 @@ void TForm1_feeRawat::FormShow()
     // A failed set-up leaves siap false: changes reload nothing until a print.
     guard::guarded([this] {
         isiPeriode();
-        bukaData();
+        bukaData(true);
     });
 }
 
@@ -272,11 +275,47 @@ void TForm1_feeRawat::isiPeriode()
     qbuka.close();
 }
 
-void TForm1_feeRawat::openPeriodData()
+FeePeriod TForm1_feeRawat::boxesPeriod() const
 {
     const InstallationIdentity &identity = Form111->installationIdentity();
-    Form1_frx->openPeriod({identity.name, identity.address, JvSpinEdit1->value(), selectedMonth(),
-                           feerawat::paymentInstruction(identity.paymentLines, identity.bankAccount)});
+    return {identity.name, identity.address, JvSpinEdit1->value(), selectedMonth(),
+            feerawat::paymentInstruction(identity.paymentLines, identity.bankAccount)};
+}
+
+bool TForm1_feeRawat::isReadingPeriod() const { return reader_->isReading(gridRead); }
+
+void TForm1_feeRawat::readPeriod(bool opening)
+{
+    const FeePeriod period = boxesPeriod();
+    const FeePeriodReading reading = Form1_frx->periodReading(period);
+    reader_->request<FeePeriodRows>(
+        Form1_frx->db1.params(), gridRead,
+        [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
+        [this, period](const FeePeriodRows &rows) { showPeriodRows(period, rows); },
+        [this, opening](const fb::Error &error) { showPeriodFailure(error, opening); });
+}
+
+void TForm1_feeRawat::showPeriodRows(const FeePeriod &period, const FeePeriodRows &rows)
+{
+    guard::guarded([&] {
+        Form1_frx->showPeriod(period, rows);
+        reportHeadingError();
+    });
+    if (printWanted_)
+        printShownPeriod();
+}
+
+// Told in a box, as any failed read of the view is; the next change reads again. A failed
+// opening read leaves the view as a failed set-up does: changes reload nothing until a print.
+void TForm1_feeRawat::showPeriodFailure(const fb::Error &error, bool opening)
+{
+    if (opening)
+        siap = false;
+    guard::showStandardError(guard::messageOf(error));
+    if (printWanted_) {
+        printWanted_ = false;
+        rereadAfterPrint();
+    }
 }
 
 void TForm1_feeRawat::refreshChart()
@@ -286,12 +325,12 @@ void TForm1_feeRawat::refreshChart()
     const QString database = Form1_frx->db1.params().databaseName;
     const QList<MonthlyFee> kept = monthlyfeecache::months(database, tahun, bulan);
     if (!kept.isEmpty() || bulan < 1 || bulan > 12) {
-        chartReader_->cancel(chartRead);
+        reader_->cancel(chartRead);
         chartFee->showMonths(kept);
         return;
     }
     chartFee->showLoading(tahun, bulan);
-    chartReader_->request<QList<MonthlyFee>>(
+    reader_->request<QList<MonthlyFee>>(
         Form1_frx->db1.params(), chartRead,
         [tahun, bulan](fb::ReadContext &c) { return monthlyFeeSums(c.db, c.transaction, tahun, bulan); },
         [this, database](const QList<MonthlyFee> &months) {
@@ -301,18 +340,12 @@ void TForm1_feeRawat::refreshChart()
         [this](const fb::Error &e) { chartFee->showFailure(guard::messageOf(e)); });
 }
 
-// The chart follows the grid's reload, after it and off the window's thread; a failed
-// reload still redraws the chart, so it never shows another period than the boxes.
-void TForm1_feeRawat::bukaData()
+// The grid's rows and the chart's sums are read off the window's thread, the chart's after
+// the grid's; a newer change supersedes reads still running. Changes reload from here on.
+void TForm1_feeRawat::bukaData(bool opening)
 {
-    try {
-        openPeriodData();
-    } catch (...) {
-        refreshChart();
-        throw;
-    }
+    readPeriod(opening);
     refreshChart();
-    reportHeadingError();
     siap = true;
 }
 
@@ -323,7 +356,7 @@ void TForm1_feeRawat::reportHeadingError()
     const QString &error = Form1_frx->headingError();
     if (!error.isEmpty() && error != reportedHeadingError_)
         guard::showStandardError(
-            QStringLiteral("Kepala laporan tidak terbaca; data harian tetap ditampilkan.\n") + error);
+            QStringLiteral("Kepala laporan (RPT_RENTANGTHBL) tidak terbaca; data harian tetap ditampilkan.\n") + error);
     reportedHeadingError_ = error;
 }
 
@@ -349,23 +382,32 @@ QString TForm1_feeRawat::unknownMonthReason() const
     return what + QStringLiteral("; laporan tidak dicetak. Pilih bulan dari daftar.");
 }
 
+// The statement is printed from a fresh read of the period the boxes show, once it has come:
+// a change of the boxes meanwhile supersedes that read, and the month then shown is printed.
 void TForm1_feeRawat::btn_cetakClick()
 {
     if (selectedMonth() == 0) {
         guard::showStandardError(unknownMonthReason());
         return;
     }
-    guard::guarded([this] {
-        openPeriodData();
-        reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it
-        Form1_frx->showFeeReport(window());
-    });
-    // The grid shows freshly read data after every print, also after a failed one, and
-    // the view is ready for changes from here on even if this reload fails too. The chart
-    // reads its months again too, past ones included.
+    printWanted_ = true;
+    guard::guarded([this] { readPeriod(false); });
+}
+
+void TForm1_feeRawat::printShownPeriod()
+{
+    printWanted_ = false;
+    reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it
+    guard::guarded([this] { Form1_frx->showFeeReport(window()); });
+    rereadAfterPrint();
+}
+
+// The grid shows freshly read data after every print, also after a failed one, and the view
+// is ready for changes from here on. The chart reads its months again too, past ones included.
+void TForm1_feeRawat::rereadAfterPrint()
+{
     monthlyfeecache::forget(Form1_frx->db1.params().databaseName);
     guard::guarded([this] { bukaData(); });
-    siap = true;
 }
 
 void TForm1_feeRawat::btn_closeClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FeePeriodReading.h"
 #include "ModuleView.h"
 
 #include <memory>
@@ -15,7 +16,8 @@ class QToolButton;
 
 namespace fb {
 class BackgroundReader;
-}
+class Error;
+} // namespace fb
 
 namespace messaging {
 class TcpMessagingClient;
@@ -39,6 +41,8 @@ public:
     int selectedMonth() const;
 
     bool siap = false; // ready: changes of year or month reload only once this is set
+    // A read of the grid's period is under way (the chart says its own: chartFee->isLoading()).
+    bool isReadingPeriod() const;
 
     QSpinBox *JvSpinEdit1 = nullptr;   // year
     QComboBox *JvComboBox1 = nullptr;  // month name
@@ -68,8 +72,15 @@ private:
     void followSelectedRow();
     void keepGridLayout();
     void isiPeriode();
-    void bukaData();
-    void openPeriodData(); // the reload without setting siap
+    // Reads the period the boxes show for the grid, then the chart's months; `opening`: the
+    // view's first read, whose failure leaves it not ready.
+    void bukaData(bool opening = false);
+    FeePeriod boxesPeriod() const;
+    void readPeriod(bool opening);
+    void showPeriodRows(const FeePeriod &period, const FeePeriodRows &rows);
+    void showPeriodFailure(const fb::Error &error, bool opening);
+    void printShownPeriod();
+    void rereadAfterPrint();
     // Shows the chart's monthly sums for the year and month boxes: from what the session
     // keeps, or read off the window's thread while the chart says it loads. A failure is
     // said in the chart itself, never as a box on every keystroke.
@@ -79,6 +90,7 @@ private:
     QString unknownMonthReason() const;
 
     FeeGridModel *gridModel_ = nullptr;
-    fb::BackgroundReader *chartReader_ = nullptr;
+    fb::BackgroundReader *reader_ = nullptr;
+    bool printWanted_ = false; // print once the period being read has come
     QString reportedHeadingError_;
 };

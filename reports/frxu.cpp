@@ -8,39 +8,13 @@
 #include "fb/DataSet.h"
 #include "widgets/GridExport.h"
 #include "fb/Error.h"
-#include "fb/Query.h"
+#include "fb/RowSet.h"
 
 #include <report/ErrorReport.h>
 
 #include <stdexcept>
 
-const char *const TForm1_frx::rentangThblSql =
-    "select rpt_rentangthbl.*, '<==========>' pembatas from rpt_rentangthbl(:institusi, :alamat, :tahun, :bulan)";
-// The fee of a day is the server's exact sum, rounded by the server to whole rupiah (half
-// away from zero) and carried as an integer: a decimal read as a double loses the last
-// rupiah near 10^15, and the statement's total, the sum of the rows as printed, then
-// always agrees with them.
-const char *const TForm1_frx::feeRawatSql =
-    "select tanggal, count(jual_kode) jml , cast(sum(fee_rawat) as numeric(18,0)) nilai_fee from jual\n"
-    "where tahun = :tahun and bulan = :bulan\n"
-    "group by tanggal\n"
-    "order by tanggal";
-
 namespace {
-
-// The character lengths of the heading procedure's first two inputs, the name and the
-// address; a database made by an older schema may declare them shorter than ours.
-const char *const headingLimitsSql =
-    "select p.rdb$parameter_number, f.rdb$character_length from rdb$procedure_parameters p\n"
-    "join rdb$fields f on f.rdb$field_name = p.rdb$field_source\n"
-    "where p.rdb$procedure_name = 'RPT_RENTANGTHBL' and p.rdb$parameter_type = 0\n"
-    "and p.rdb$parameter_number < 2";
-
-// A text the procedure cannot take whole is printed cut rather than not at all.
-QString cutTo(const QString &text, int length)
-{
-    return length > 0 && text.size() > length ? text.left(length) : text;
-}
 
 // Read only: a select and nothing to write with, in the holder's read transaction.
 std::unique_ptr<fb::DataSet> makeReadOnly(DataHolder &holder, const char *name, const char *sql)
@@ -72,8 +46,8 @@ report::ReportDataSet linkRows(const QString &name, const fb::DataSet &source, c
 
 TForm1_frx::TForm1_frx(QObject *parent)
     : QObject(parent)
-    , qrentangthbl(makeReadOnly(*this, "qrentangthbl", rentangThblSql))
-    , qfeerawat(makeReadOnly(*this, "qfeerawat", feeRawatSql))
+    , qrentangthbl(makeReadOnly(*this, "qrentangthbl", FeePeriodReading::rentangThblSql))
+    , qfeerawat(makeReadOnly(*this, "qfeerawat", FeePeriodReading::feeRawatSql))
     , frxReport1_feeRawat(feerawat::frxReport1_feeRawat())
 {
     setObjectName("Form1_frx");
@@ -91,60 +65,35 @@ TForm1_frx::~TForm1_frx() = default;
 
 void TForm1_frx::FormCreate() { ApplyConnectionSettings(db1, *Form1_kunci); }
 
-void TForm1_frx::openPeriod(const FeePeriod &period)
+FeePeriodReading TForm1_frx::periodReading(const FeePeriod &period) const
+{
+    return FeePeriodReading(period, headingLimits_);
+}
+
+void TForm1_frx::showPeriod(const FeePeriod &period, const FeePeriodRows &rows)
 {
     feerawat::setPaymentInstruction(frxReport1_feeRawat.layout(), period.pembayaran.isEmpty()
                                                                       ? feerawat::paymentInstruction()
                                                                       : period.pembayaran);
-    db1.close();
     shownPeriod_ = {period.tahun, period.bulan};
-    openHeading(period);
-    qfeerawat->setParam("tahun", period.tahun);
-    qfeerawat->setParam("bulan", period.bulan);
-    qfeerawat->open();
-}
-
-void TForm1_frx::openHeading(const FeePeriod &period)
-{
-    headingError_.clear();
+    if (rows.limits)
+        headingLimits_ = rows.limits;
+    headingError_ = rows.headingError;
     qrentangthbl->close();
-    try {
-        const HeadingLimits limits = headingLimits();
-        qrentangthbl->setParam("institusi", cutTo(period.institusi, limits.institusi));
-        qrentangthbl->setParam("alamat", cutTo(period.alamat, limits.alamat));
-        qrentangthbl->setParam("tahun", period.tahun);
-        qrentangthbl->setParam("bulan", period.bulan);
-        qrentangthbl->open();
+    if (rows.heading) {
+        qrentangthbl->openWith(std::move(*rows.heading));
         frxReport1_feeRawat.setDocumentName(QStringLiteral("Fee Rawat %1 %2")
                                                 .arg(qrentangthbl->fieldText("BULAN_TEKS"))
                                                 .arg(period.tahun)
                                                 .simplified());
-    } catch (const fb::Error &error) {
-        headingError_ = error.message();
     }
+    qfeerawat->openWith(std::move(*rows.days));
 }
 
-TForm1_frx::HeadingLimits TForm1_frx::headingLimits()
+void TForm1_frx::openPeriod(const FeePeriod &period)
 {
-    if (headingLimits_)
-        return *headingLimits_;
-    fb::Query catalogue(db1, transaksi1);
-    catalogue.setSql(QString::fromLatin1(headingLimitsSql));
-    catalogue.execute();
-    HeadingLimits limits;
-    for (int row = 0; row < catalogue.rowCount(); ++row) {
-        const int length = catalogue.value(row, 1).toInt();
-        if (catalogue.value(row, 0).toInt() == 0)
-            limits.institusi = length;
-        else if (catalogue.value(row, 0).toInt() == 1)
-            limits.alamat = length;
-    }
-    // Kept once the catalogue has named the inputs; a procedure not found (yet) is looked
-    // up again at the next reload.
-    if (catalogue.rowCount() > 0)
-        headingLimits_ = limits;
-    catalogue.close();
-    return limits;
+    db1.close();
+    showPeriod(period, periodReading(period).read(db1, transaksi1));
 }
 
 report::ReportData TForm1_frx::reportData() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataHolder.h"
+#include "FeePeriodReading.h"
 
 #include <report/BandReport.h>
 #include <report/PdfExport.h>
@@ -16,15 +17,6 @@ namespace fb {
 class DataSet;
 }
 
-// The period one fee statement covers, with the institution printed on its heading.
-struct FeePeriod {
-    QString institusi;
-    QString alamat;
-    int tahun = 0;
-    int bulan = 0; // 1 to 12; 0 matches no sale
-    QString pembayaran = {}; // the statement's closing payment instruction; empty: the neutral one
-};
-
 // The hidden report holder: its own connection, the two read-only datasets that feed the
 // fee view and its statement, and the statement's layout with its data links.
 class TForm1_frx : public QObject, public DataHolder {
@@ -39,15 +31,19 @@ public:
     std::unique_ptr<fb::DataSet> qfeerawat;
     report::BandReport frxReport1_feeRawat;
 
-    // Reads the period afresh: closes db1 (so the opens below connect anew and see all
-    // that is committed), then opens the heading and the daily rows. The statement takes
-    // the period's payment instruction. The name and address are cut to the lengths the
-    // heading procedure declares. A heading that cannot be read leaves the daily rows
-    // standing (they do not depend on it): its error is kept in headingError() instead of
-    // thrown; an error of the daily rows is thrown.
+    // The read of a period, with the heading limits known from earlier reads, to be run on
+    // any connection (the fee view runs it on a worker); showPeriod() then shows its rows.
+    FeePeriodReading periodReading(const FeePeriod &period) const;
+    // Opens the two datasets with a period's rows, read by periodReading(). The statement
+    // takes the period's payment instruction. A heading that could not be read leaves its
+    // dataset closed and its error in headingError().
+    void showPeriod(const FeePeriod &period, const FeePeriodRows &rows);
+    // Reads the period afresh on this holder's own connection and shows it: closes db1 (so
+    // the read connects anew and sees all that is committed) and throws an error of the
+    // daily rows.
     void openPeriod(const FeePeriod &period);
 
-    // Why the heading could not be read at the last openPeriod(); empty when it was.
+    // Why the heading of the period shown last could not be read; empty when it was.
     const QString &headingError() const { return headingError_; }
 
     // Shows the statement prepared from the open datasets in the modal preview, dropping
@@ -60,24 +56,13 @@ public:
     // any window. Without a heading nothing is written and the result says why.
     report::RenderResult renderFeeReportToPdf(const QString &path) const;
 
-    static const char *const rentangThblSql;
-    static const char *const feeRawatSql;
-
 private:
     void FormCreate();
-    void openHeading(const FeePeriod &period);
     QString cannotPrintReason() const; // empty when the statement can be printed
-    // The declared character lengths of the heading procedure's name and address inputs
-    // (0: no limit known), read from the database's catalogue once.
-    struct HeadingLimits {
-        int institusi = 0;
-        int alamat = 0;
-    };
-    HeadingLimits headingLimits();
 
     // frxDB_feeRawat and frxDB1thbl: read from the datasets when the report is prepared.
     report::ReportData reportData() const;
-    // The year and month of the last openPeriod(): the statement's file names take them
+    // The year and month shown last: the statement's file names take them
     // from here, since a heading procedure need not return the month's number.
     struct ShownPeriod {
         int tahun = 0;
@@ -85,5 +70,5 @@ private:
     };
     ShownPeriod shownPeriod_;
     QString headingError_;
-    std::optional<HeadingLimits> headingLimits_;
+    std::optional<HeadingLimits> headingLimits_; // once a read found them in the catalogue
 };

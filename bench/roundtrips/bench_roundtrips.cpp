@@ -175,8 +175,8 @@ public:
     {
         reattach(true);
         auto *tra = client_.start(att_);
-        client_.run(att_, tra, positional(TForm1_frx::rentangThblSql), {"Apotek Uji", "Jl. Uji No. 2", year, month});
-        client_.run(att_, tra, positional(TForm1_frx::feeRawatSql), {year, month});
+        client_.run(att_, tra, positional(FeePeriodReading::rentangThblSql), {"Apotek Uji", "Jl. Uji No. 2", year, month});
+        client_.run(att_, tra, positional(FeePeriodReading::feeRawatSql), {year, month});
         const int first = year * 12 + month - 24;
         client_.run(att_, tra,
                     "select tahun, bulan, sum(fee_rawat) as fee from jual where tahun between ? and ? "

@@ -72,8 +72,13 @@ void DataSet::open()
     if (isOpen())
         return;
     d_->select.requireKnownNames(d_->selectParams.keys());
-    Statement::Result result = d_->select.run(d_->readTr, d_->selectParams, true);
-    d_->rows = std::move(result.rows);
+    openWith(std::move(d_->select.run(d_->readTr, d_->selectParams, true).rows));
+}
+
+void DataSet::openWith(RowSet &&rows)
+{
+    close();
+    d_->rows = std::move(rows);
     d_->state = State::Browse;
     d_->current = d_->rows.rowCount() > 0 ? 0 : -1;
     emit rowsReset();

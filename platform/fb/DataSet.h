@@ -12,6 +12,7 @@
 namespace fb {
 
 class Database;
+class RowSet;
 class Transaction;
 
 // A result set held in memory with a cursor, driven by five statements:
@@ -50,6 +51,10 @@ public:
     // the cursor on the first one.
     void open();
     void close();
+    // Opens with rows of this dataset's select read elsewhere (fb::readRowSet on a worker's
+    // attachment), taking them over: no statement runs and nothing is connected. An open
+    // dataset is closed first.
+    void openWith(RowSet &&rows);
     bool isOpen() const;
     State state() const;
 

@@ -1,6 +1,8 @@
 #include "ReadRows.h"
 
 #include "Query.h"
+#include "RowSet.h"
+#include "Statement.h"
 
 namespace fb {
 
@@ -22,6 +24,19 @@ QList<QVariantList> readRows(Database &db, Transaction &transaction, const QStri
     }
     query.close();
     return rows;
+}
+
+std::shared_ptr<RowSet> readRowSet(Database &db, Transaction &transaction, const QString &sql,
+                                   const QVariantMap &params)
+{
+    Statement select(db);
+    select.setSql(sql);
+    QHash<QString, QVariant> upperCased; // the dataset's parameters are named regardless of case
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        upperCased.insert(it.key().toUpper(), it.value());
+    select.requireKnownNames(upperCased.keys());
+    // CHAR padding trimmed, as a dataset's own open does.
+    return std::make_shared<RowSet>(select.run(transaction, upperCased, true).rows);
 }
 
 } // namespace fb

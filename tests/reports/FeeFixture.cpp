@@ -9,6 +9,7 @@
 #include "messaging/TcpMessagingClient.h"
 
 #include <QDate>
+#include <QTest>
 #include <stdexcept>
 
 QString feeSalesSql()
@@ -57,6 +58,9 @@ TForm1_feeRawat *FeeFixture::showView(quint16 messagingPort)
     view->resize(800, 600);
     view->show();
     view->FormShow();
+    // Shown as the clerk first sees it: with the month's rows.
+    if (!QTest::qWaitFor([this] { return !view->isReadingPeriod(); }, 20000))
+        throw std::runtime_error("the fee view's first read did not come");
     return view;
 }
 

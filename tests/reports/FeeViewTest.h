@@ -7,6 +7,7 @@
 #include "FeeFixture.h"
 #include "PdfText.h"
 
+#include "FeeChartView.h"
 #include "FeeGridModel.h"
 #include <display/DisplayFormat.h>
 #include "GridColumnLayout.h"
@@ -52,38 +53,58 @@ inline QStringList gridText(const QTableView &grid)
 
 inline QString shortDate(int y, int m, int d) { return display::dateText(QDate(y, m, d)); }
 
-// Picks March 2024 the way a user would: the month from the list, the year typed over.
+// Whether the view's reads came within the deadline: the grid's period and the chart's months.
+inline bool readsCame(TForm1_feeRawat &view)
+{
+    return QTest::qWaitFor([&view] { return !view.isReadingPeriod() && !view.chartFee->isLoading(); }, 20000);
+}
+
+// Picks March 2024 the way a user would: the month from the list, the year typed over; and
+// waits for it to be shown.
 inline void showMarch2024(TForm1_feeRawat &view)
 {
     view.JvComboBox1->setCurrentIndex(2);
     view.JvSpinEdit1->setValue(2024);
+    QVERIFY(readsCame(view));
 }
 
 // Runs script once the preview's modal loop runs and closes the preview afterwards, so the
-// print handler always returns.
+// print handler always returns. The preview opens when the printed month's read has come:
+// it is looked for until then.
 inline void whilePreviewIsOpen(const std::function<void(report::ReportPreview *)> &script)
 {
-    QTimer::singleShot(0, [script] {
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, script] {
         auto *preview = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll->stop();
+        poll->deleteLater();
         struct Closer {
             report::ReportPreview *preview;
-            ~Closer()
-            {
-                if (preview)
-                    preview->reject();
-            }
+            ~Closer() { preview->reject(); }
         } closer{preview};
-        QVERIFY(preview);
         script(preview);
     });
+    poll->start();
 }
 
-// The months of each reload, as the year and month boxes gave them.
+// Prints as the clerk does and waits for all that follows: the month's read, the preview
+// (closed by whilePreviewIsOpen) and the read again after it.
+inline bool printAndWait(TForm1_feeRawat &view)
+{
+    view.btn_cetak->click();
+    return readsCame(view);
+}
+
+// The period of each reload shown, as its heading names it.
 struct ReloadLog {
-    explicit ReloadLog(TForm1_feeRawat &view)
+    ReloadLog()
     {
-        QObject::connect(Form1_frx->qfeerawat.get(), &fb::DataSet::opened, &context, [this, &view] {
-            periods << QString("%1/%2").arg(view.JvSpinEdit1->value()).arg(view.selectedMonth());
+        QObject::connect(Form1_frx->qfeerawat.get(), &fb::DataSet::opened, &context, [this] {
+            const fb::DataSet &heading = *Form1_frx->qrentangthbl;
+            periods << QString("%1/%2").arg(heading.fieldText("TAHUN"), heading.fieldText("BULAN"));
         });
     }
     QObject context;

@@ -11,6 +11,7 @@
 #include "widgets/GridExport.h"
 
 #include <QApplication>
+#include <stdexcept>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTableView>
@@ -52,6 +53,8 @@ TForm1_feeRawat *showMarch2024(FeeFixture &f)
     TForm1_feeRawat *view = f.showView();
     view->JvComboBox1->setCurrentIndex(2);
     view->JvSpinEdit1->setValue(2024);
+    if (!QTest::qWaitFor([view] { return !view->isReadingPeriod(); }, 20000))
+        throw std::runtime_error("March 2024 was not read");
     return view;
 }
 
@@ -106,9 +109,12 @@ private slots:
         TForm1_feeRawat *view = showMarch2024(f);
         SaveTo out;
         bool clicked = false;
-        QTimer::singleShot(0, [&] {
+        QTimer poll; // the preview opens once the printed month's read has come
+        connect(&poll, &QTimer::timeout, [&] {
             auto *preview = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget());
-            QVERIFY(preview);
+            if (!preview)
+                return;
+            poll.stop();
             auto *button = preview->findChild<QToolButton *>("csvButton");
             if (button) {
                 QCOMPARE(button->text(), QString("Ekspor ke CSV\u2026"));
@@ -117,8 +123,9 @@ private slots:
             }
             preview->reject();
         });
+        poll.start(5);
         view->btn_cetak->click();
-        QVERIFY(clicked);
+        QTRY_VERIFY(clicked);
         QCOMPARE(QFileInfo(out.suggested).fileName(),
                  "tagihan-fee-rawat-2024-03-" + QDate::currentDate().toString("yyyyMMdd") + ".csv");
         QList<QStringList> expected = March2024;

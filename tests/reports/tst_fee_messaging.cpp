@@ -21,7 +21,7 @@ private slots:
         QCOMPARE(pipe.size(), 1);
         QCOMPARE(pipe.first().first().toByteArray(), QByteArray("0"));
         QVERIFY(!dataLaporan->db1.isConnected());
-        QVERIFY(Form1_frx->db1.isConnected()); // the report holder's data stays
+        QVERIFY(Form1_frx->qfeerawat->isOpen()); // the report holder's data stays
         f.deleteView();
         QTRY_COMPARE(f.messaging.clientCount(), 0);
     }

@@ -21,7 +21,7 @@ private slots:
                 f.shell.db.isql(QString("insert into jual (jual_kode, tanggal, tahun, bulan, fee_rawat) "
                                         "values ('N1', '2024-03-2%1', 2024, 3, 1); commit;").arg(print));
             });
-            view->btn_cetak->click();
+            QVERIFY(printAndWait(*view));
             QCOMPARE(pagesShown, 1);
             QCOMPARE(Form1_frx->frxReport1_feeRawat.preparedPages().size(), 1); // the earlier print's dropped
             QCOMPARE(view->grid1->model()->rowCount(), 4 + print);
@@ -52,7 +52,7 @@ private slots:
             QTRY_VERIFY(!preview->isPreparing());
             QTRY_COMPARE(boxes, 1);
         });
-        view->btn_cetak->click();
+        QVERIFY(printAndWait(*view));
         QTest::qWait(50);
         QCOMPARE(boxes, 1);
     }
@@ -217,19 +217,23 @@ private slots:
         QVERIFY2(f.errors.first().contains("kepala laporan ditolak"), qPrintable(f.errors.first()));
         showMarch2024(*view);
         view->JvSpinEdit1->setValue(2023);
+        QVERIFY(readsCame(*view));
         view->JvSpinEdit1->setValue(2024);
+        QVERIFY(readsCame(*view));
         QCOMPARE(f.errors.size(), 1);
         QCOMPARE(gridText(*view->grid1).size(), 3);
         QVERIFY(view->siap);
 
         bool previewShown = false;
-        QTimer::singleShot(0, [&previewShown] {
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&previewShown] {
             if (auto *modal = QApplication::activeModalWidget()) {
                 previewShown = true;
                 modal->close();
             }
         });
-        view->btn_cetak->click();
+        watch.start(5);
+        QVERIFY(printAndWait(*view));
         QVERIFY(!previewShown);
         QCOMPARE(f.errors.size(), 2);
         QVERIFY2(f.errors.last().contains("tidak dapat dicetak") && f.errors.last().contains("kepala laporan ditolak"),

@@ -53,19 +53,22 @@ private slots:
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
     }
 
-    void typingAYearReloadsAfterEachDigit()
+    // Each digit asks for its year; typed faster than the reads come, only the last is
+    // read to its end and shown, the others superseded.
+    void typingAYearShowsTheYearTyped()
     {
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
         view->JvComboBox1->setCurrentIndex(2);
-        ReloadLog log(*view);
+        ReloadLog log;
         QLineEdit *yearText = view->JvSpinEdit1->findChild<QLineEdit *>();
         QVERIFY(yearText);
         yearText->selectAll();
         QTest::keyClick(yearText, Qt::Key_Delete);
         QTest::keyClicks(yearText, "2024");
-        // The emptied box holds no number, so it changes nothing; each digit then does.
-        QCOMPARE(log.periods, QStringList({"2/3", "20/3", "202/3", "2024/3"}));
+        QVERIFY(view->isReadingPeriod());
+        QVERIFY(readsCame(*view));
+        QCOMPARE(log.periods, QStringList({"2024/3"}));
         QCOMPARE(view->grid1->model()->rowCount(), 3);
     }
 
@@ -94,11 +97,13 @@ private slots:
         TForm1_feeRawat *view = f.showView();
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(0);
-        ReloadLog log(*view);
+        QVERIFY(readsCame(*view));
+        ReloadLog log;
         QLineEdit *monthText = view->JvComboBox1->lineEdit();
         monthText->selectAll();
         QTest::keyClick(monthText, Qt::Key_Delete);
         QTest::keyClicks(monthText, typed);
+        QVERIFY(readsCame(*view));
         QCOMPARE(view->selectedMonth(), month);
         QCOMPARE(log.periods, reloads);
         QCOMPARE(view->grid1->model()->rowCount(), rows);
@@ -134,9 +139,10 @@ private slots:
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
         view->JvComboBox1->setCurrentIndex(2);
-        QVERIFY(Form1_frx->db1.isConnected());
+        QVERIFY(readsCame(*view));
         f.shell.db.isql(fault);
         view->JvSpinEdit1->setValue(2024);
+        QVERIFY(readsCame(*view));
         QCOMPARE(view->grid1->model()->rowCount(), rowsAfter);
         if (expectedMessage.isEmpty()) {
             QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
@@ -161,6 +167,7 @@ private slots:
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         view->JvSpinEdit1->setValue(year);
+        QVERIFY(readsCame(*view));
         QCOMPARE(view->JvSpinEdit1->value(), year);
         QCOMPARE(view->grid1->model()->rowCount(), 0);
         QCOMPARE(Form1_frx->qrentangthbl->fieldValue("TAHUN").toInt(), year);
@@ -229,6 +236,7 @@ private slots:
         QCOMPARE(indicatorRows(), QList<int>{1});
         view->JvSpinEdit1->setValue(2023);
         view->JvSpinEdit1->setValue(2024);
+        QVERIFY(readsCame(*view));
         QCOMPARE(indicatorRows(), QList<int>{0});
     }
 
