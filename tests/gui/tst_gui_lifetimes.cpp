@@ -66,12 +66,13 @@ quint16 closedPort()
     return probe.serverPort(); // closed again when probe goes
 }
 
-// The fee view shown (its report holder attached and reading).
+// The fee view shown and ready for changes: its month list read (the month list's query stays
+// prepared on the program's attachment; the grid's rows are read on an attachment of their own).
 bool waitForFeeView(const GuiHarness &gui, const TestDatabase &db)
 {
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
-        if (gui.programStatements(db).contains("rpt_rentangthbl"))
+        if (gui.programStatements(db).contains("from m_bulan"))
             return true;
         pause(200);
     }
