@@ -74,13 +74,11 @@ public:
     // The month's daily aggregate on an attachment of its own: attach, read, detach.
     int daily(int tahun, int bulan)
     {
-        return onFreshAttachment([&](Firebird::IAttachment *att) {
-            return client_.fetchAll(att,
-                                    "select tanggal, count(jual_kode) jml, sum(fee_rawat) nilai_fee from jual "
-                                    "where tahun = ? and bulan = ? group by tanggal order by tanggal",
-                                    bindIntegers({tahun, bulan}));
-        });
+        return onFreshAttachment([&](Firebird::IAttachment *att) { return dailyOn(att, tahun, bulan); });
     }
+
+    // The same on the attachment kept open, as a reader that keeps its attachment has it.
+    int dailyKept(int tahun, int bulan) { return dailyOn(kept_, tahun, bulan); }
 
     // The chart's 24 monthly sums on the attachment kept open.
     int monthly(int tahun, int bulan) { return monthlyOn(kept_, tahun, bulan); }
@@ -92,6 +90,14 @@ public:
     }
 
 private:
+    int dailyOn(Firebird::IAttachment *att, int tahun, int bulan)
+    {
+        return client_.fetchAll(att,
+                                "select tanggal, count(jual_kode) jml, sum(fee_rawat) nilai_fee from jual "
+                                "where tahun = ? and bulan = ? group by tanggal order by tanggal",
+                                bindIntegers({tahun, bulan}));
+    }
+
     int monthlyOn(Firebird::IAttachment *att, int tahun, int bulan)
     {
         const MonthlyFeeRange range = monthlyFeeRange(tahun, bulan);

@@ -301,6 +301,7 @@ void TForm1_feeRawat::showPeriodRows(const FeePeriod &period, const FeePeriodRow
         Form1_frx->showPeriod(period, rows);
         reportHeadingError();
     });
+    chartAfterGrid();
     if (printWanted_)
         printShownPeriod();
 }
@@ -311,6 +312,7 @@ void TForm1_feeRawat::showPeriodFailure(const fb::Error &error, bool opening)
 {
     if (opening)
         siap = false;
+    chartAfterGrid();
     guard::showStandardError(guard::messageOf(error));
     if (printWanted_) {
         printWanted_ = false;
@@ -318,7 +320,7 @@ void TForm1_feeRawat::showPeriodFailure(const fb::Error &error, bool opening)
     }
 }
 
-void TForm1_feeRawat::refreshChart()
+void TForm1_feeRawat::refreshChart(bool read)
 {
     const int tahun = JvSpinEdit1->value();
     const int bulan = selectedMonth();
@@ -330,6 +332,10 @@ void TForm1_feeRawat::refreshChart()
         return;
     }
     chartFee->showLoading(tahun, bulan);
+    if (!read) {
+        reader_->cancel(chartRead); // the months of a period the boxes have left
+        return;
+    }
     reader_->request<QList<MonthlyFee>>(
         Form1_frx->db1.params(), chartRead,
         [tahun, bulan](fb::ReadContext &c) { return monthlyFeeSums(c.db, c.transaction, tahun, bulan); },
@@ -340,13 +346,23 @@ void TForm1_feeRawat::refreshChart()
         [this](const fb::Error &e) { chartFee->showFailure(guard::messageOf(e)); });
 }
 
-// The grid's rows and the chart's sums are read off the window's thread, the chart's after
-// the grid's; a newer change supersedes reads still running. Changes reload from here on.
+// The grid's rows are read off the window's thread, and the chart's sums after them: the
+// grid, the view's own part, does not share the server with the longer chart read, and the
+// chart's read takes the attachment the grid's read kept. A newer change supersedes reads
+// still running. Changes reload from here on.
 void TForm1_feeRawat::bukaData(bool opening)
 {
     readPeriod(opening);
-    refreshChart();
+    refreshChart(false);
     siap = true;
+}
+
+// Once the rows of the period the boxes still show have come (or failed), the chart reads
+// its months; a print's read leaves that to the read after the print.
+void TForm1_feeRawat::chartAfterGrid()
+{
+    if (!printWanted_ && !reader_->isReading(gridRead))
+        guard::guarded([this] { refreshChart(true); });
 }
 
 // A heading that cannot be read is told once, not at every keystroke of the year; the

@@ -82,9 +82,11 @@ private:
     void printShownPeriod();
     void rereadAfterPrint();
     // Shows the chart's monthly sums for the year and month boxes: from what the session
-    // keeps, or read off the window's thread while the chart says it loads. A failure is
-    // said in the chart itself, never as a box on every keystroke.
-    void refreshChart();
+    // keeps, or (with `read`) read off the window's thread while the chart says it loads;
+    // without, the chart only says it loads. A failure is said in the chart itself, never
+    // as a box on every keystroke.
+    void refreshChart(bool read);
+    void chartAfterGrid();
     void reportHeadingError();
     // Why the typed month cannot be printed: it names no month of the list.
     QString unknownMonthReason() const;

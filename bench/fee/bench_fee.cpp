@@ -6,8 +6,9 @@
 //  - the view's change of month as the clerk makes it, end to end: from the month box's
 //    change to the grid shown and to the chart shown (its months read, not kept from
 //    before), while a heartbeat timer on the window's thread records the longest time the
-//    event loop did not answer. The grid against the plain daily aggregate, the chart
-//    against the plain monthly sums (each on an attachment of its own, as the view reads),
+//    event loop did not answer. The grid against the plain daily aggregate on a kept
+//    attachment (as the view's reader keeps one), the chart against the plain monthly sums
+//    on an attachment of its own (the grid's read has the kept one),
 //    the stall against the same heartbeat with the loop idle.
 #include "BenchTiming.h"
 #include "BenchResult.h"
@@ -68,16 +69,6 @@ bool benchReload(feesales::PlainFeeReads &plain, Reload &result)
         reloadMs.push_back(timeMs(reload));
         pdfMs.push_back(timeMs([&] { Form1_frx->renderFeeReportToPdf(pdf); }));
     }
-    // BENCH_FEE_PARTS=1 also times the reload's parts: disconnect, heading, daily rows.
-    if (qEnvironmentVariableIsSet("BENCH_FEE_PARTS")) {
-        std::vector<double> c, h, f;
-        for (int r = 0; r < rounds; ++r) {
-            c.push_back(timeMs([&] { Form1_frx->db1.close(); Form1_frx->qrentangthbl->close(); }));
-            h.push_back(timeMs([&] { Form1_frx->qrentangthbl->open(); }));
-            f.push_back(timeMs([&] { Form1_frx->qfeerawat->open(); }));
-        }
-        std::printf("parts: close %.2f, heading %.2f, daily %.2f\n", median(c), median(h), median(f));
-    }
     const int rows = Form1_frx->qfeerawat->rowCount();
     if (rows != plainRows || rows != 31) {
         std::fprintf(stderr, "row counts differ: reload %d, plain %d\n", rows, plainRows);
@@ -99,14 +90,19 @@ MonthChange changeMonth(TForm1_feeRawat &view, int bulan)
     MonthChange change;
     QElapsedTimer since;
     bool gridShown = false;
+    // The grid's rows come off the window's thread; the grid is shown once they are drawn.
+    const QMetaObject::Connection shown =
+        QObject::connect(Form1_frx->qfeerawat.get(), &fb::DataSet::opened, &view, [&] {
+            view.grid1->viewport()->repaint();
+            change.gridMs = msSince(since);
+            gridShown = true;
+        });
     QTimer::singleShot(0, &view, [&] {
         since.start();
         view.JvComboBox1->setCurrentIndex(bulan - 1);
-        view.grid1->viewport()->repaint();
-        change.gridMs = msSince(since);
-        gridShown = true;
     });
     change.stallMs = longestStallMs([&] { return gridShown && !view.chartFee->isLoading(); });
+    QObject::disconnect(shown);
     view.chartFee->repaint();
     change.chartMs = msSince(since);
     return change;
@@ -144,7 +140,7 @@ bool benchMonthChange(feesales::PlainFeeReads &plain, EndToEnd &result)
         QElapsedTimer idle;
         idle.start();
         idles.push_back(longestStallMs([&] { return msSince(idle) >= change.chartMs; }));
-        dailyMs.push_back(timeMs([&] { plain.daily(benchYear, bulan); }));
+        dailyMs.push_back(timeMs([&] { plain.dailyKept(benchYear, bulan); }));
         monthlyMs.push_back(timeMs([&] { plain.monthlyAttached(benchYear, bulan); }));
     }
     result = {median(gridMs), median(chartMs), *std::max_element(stalls.begin(), stalls.end()),

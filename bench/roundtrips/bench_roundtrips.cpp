@@ -250,7 +250,7 @@ int runSteps(ShellFixture &fixture, DelayProxy &proxy, const QString &proxiedCon
     fee->resize(1000, 700);
     fee->show();
     fee->FormShow();
-    waitFor([&] { return !fee->chartFee->isLoading(); });
+    waitFor([&] { return !fee->isReadingPeriod() && !fee->chartFee->isLoading(); });
     // Each round a year whose months the session has not kept yet, so the chart reads.
     ok &= withinGoal(proxy, {"fee view month change",
                              [&](int round) {
@@ -259,7 +259,7 @@ int runSteps(ShellFixture &fixture, DelayProxy &proxy, const QString &proxiedCon
                                  fee->JvSpinEdit1->setValue(2018 + round);
                                  fee->siap = true;
                                  fee->JvComboBox1->setCurrentIndex(11);
-                                 waitFor([&] { return !fee->chartFee->isLoading(); });
+                                 waitFor([&] { return !fee->isReadingPeriod() && !fee->chartFee->isLoading(); });
                                  if (fee->grid1->model()->rowCount() != 31)
                                      throw std::runtime_error("the fee grid shows another number of days");
                              },
@@ -298,9 +298,6 @@ void printParts(DelayProxy &proxy, const QString &proxied)
     const FeePeriod period{"Apotek Uji", "Jl. Uji No. 2", 2016, 5};
     part("fee grid reload, first", [&] { Form1_frx->openPeriod(period); });
     part("fee grid reload, again", [&] { Form1_frx->openPeriod(period); });
-    part("fee grid: close", [&] { Form1_frx->db1.close(); });
-    part("fee grid: heading", [&] { Form1_frx->qrentangthbl->open(); });
-    part("fee grid: daily rows", [&] { Form1_frx->qfeerawat->open(); });
 }
 
 } // namespace
