@@ -167,8 +167,9 @@ void GuiLanguageTest::qtDialogsFollowTheDeskLanguage()
 
     // The fee view's statement: print from the left column, then the preview's tools.
     gui.sendToPipe("1");
-    QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("jual", Qt::CaseInsensitive); }),
-             "the fee view did not read its rows");
+    // Its month list read (that query stays prepared; the rows are read on an attachment of their own).
+    QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("from m_bulan", Qt::CaseInsensitive); }),
+             "the fee view did not read its month list");
     // The messaging room is told of a port nobody listens on: the client's box shows the
     // socket's own message, which Qt's socket translation covers.
     const auto refusal = tree.waitForNode([](const Node &n) { return n.name == "Sambungan ditolak" || n.name == "Connection refused"; });

@@ -12,9 +12,8 @@
 #include <QTest>
 #include <stdexcept>
 
-QString feeSalesSql()
+QString feeSalesSql(const QDate &today)
 {
-    const QDate today = QDate::currentDate();
     QString sql = QStringLiteral("sql:");
     const auto sale = [&sql](const QDate &d, const QString &kode, const QString &fee) {
         sql += QStringLiteral("insert into jual (jual_kode, tanggal, tahun, bulan, fee_rawat) values (%1, '%2', %3, %4, %5);\n")
@@ -37,7 +36,8 @@ QString feeSalesSql()
 }
 
 FeeFixture::FeeFixture(const QStringList &extraSql)
-    : shell(QStringList{feeSalesSql()} + extraSql)
+    : today(QDate::currentDate())
+    , shell(QStringList{feeSalesSql(today)} + extraSql)
 {
     guard::setErrorSink([this](const QString &message) { errors << message; });
     if (!messaging.listen())

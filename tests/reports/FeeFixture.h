@@ -3,6 +3,7 @@
 #include "MessagingTestServer.h"
 #include "ShellFixture.h"
 
+#include <QDate>
 #include <QStringList>
 
 class TForm1_feeRawat;
@@ -20,11 +21,12 @@ public:
     TForm1_feeRawat *showView(quint16 messagingPort = 0);
     void deleteView();
 
+    const QDate today; // the day of the sales made "today", taken once: a test may cross midnight
     ShellFixture shell;
     MessagingTestServer messaging;
     QStringList errors;
     TForm1_feeRawat *view = nullptr;
 };
 
-// Sales of March 2024, one of April 2024, one of March 2023, and two today.
-QString feeSalesSql();
+// Sales of March 2024, one of April 2024, one of March 2023, and two on `today`.
+QString feeSalesSql(const QDate &today);

@@ -29,7 +29,7 @@ private slots:
             months << view->JvComboBox1->itemText(i);
         QCOMPARE(months, QStringList({"Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus",
                                       "September", "Oktober", "November", "Desember"}));
-        const QDate today = QDate::currentDate();
+        const QDate today = f.today;
         QCOMPARE(view->JvComboBox1->currentIndex(), today.month() - 1);
         QCOMPARE(view->JvSpinEdit1->value(), today.year());
         QVERIFY(view->siap);
