@@ -102,7 +102,7 @@ bool pingAnswered(const QString &display, quint32 window, int deadlineMs)
         return false;
 
     // The answer is sent to the root for its structure listeners (Qt 6) or substructure
-    // listeners (as the window manager specification has it). Redirection is left alone: a
+    // listeners (where other window managers expect it). Redirection is left alone: a
     // client holding it would receive the program's requests to map its windows.
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c.get(), screens.data->root, XCB_CW_EVENT_MASK, &events);
