@@ -38,7 +38,7 @@ constexpr int titleHeight = 70;
 constexpr int buttonColumnWidth = 70;
 constexpr int periodStripHeight = 86;
 constexpr int glyphSize = 64;
-// The reader's channels; outcomes come in request order, so the grid shows before the chart.
+// The reader's channels: the grid's period, and the chart's months once the grid's rows have come.
 constexpr int gridRead = 1;
 constexpr int chartRead = 2;
 
@@ -325,17 +325,15 @@ void TForm1_feeRawat::refreshChart(bool read)
     const int tahun = JvSpinEdit1->value();
     const int bulan = selectedMonth();
     const QString database = Form1_frx->db1.params().databaseName;
+    reader_->cancel(chartRead); // the months of a period the boxes have left
     const QList<MonthlyFee> kept = monthlyfeecache::months(database, tahun, bulan);
     if (!kept.isEmpty() || bulan < 1 || bulan > 12) {
-        reader_->cancel(chartRead);
         chartFee->showMonths(kept);
         return;
     }
     chartFee->showLoading(tahun, bulan);
-    if (!read) {
-        reader_->cancel(chartRead); // the months of a period the boxes have left
+    if (!read)
         return;
-    }
     reader_->request<QList<MonthlyFee>>(
         Form1_frx->db1.params(), chartRead,
         [tahun, bulan](fb::ReadContext &c) { return monthlyFeeSums(c.db, c.transaction, tahun, bulan); },
