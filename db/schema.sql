@@ -169,14 +169,20 @@ begin
 end^
 
 
-/* ---- change trail: who changed which record or right, when, from which workstation ------
+/* ---- change trail: who changed which record or right, when, from where ---------------------
    One row per changed column, written by the triggers below in the transaction of the change
-   itself, so a change and its entries are committed or rolled back together. The module puts
-   the signed-in user and the workstation's host name into the USER_SESSION context of each of
-   its attachments (TARVEN_PEMAKAI, TARVEN_WORKSTATION); an attachment without them (another
-   program of the suite, an administrator's isql) writes these tables as before, unrecorded.
+   itself, so a change and its entries are committed or rolled back together. Every change is
+   recorded, whoever makes it: the module puts the signed-in user and the workstation's host
+   name into the USER_SESSION context of each of its attachments (TARVEN_PEMAKAI,
+   TARVEN_WORKSTATION); an attachment without them (another program, an administrator's isql)
+   is recorded under its database account and the process the server saw. Every entry carries
+   the client's address as the server saw it, which no client can set.
+   Entries are written only by the procedures below, through their own grants: the module's
+   database account may read the trail and record its session events, never write or change
+   an entry itself. Recording never refuses a save: values, keys and the user longer than the
+   trail keeps are cut, the cut marked by a final ellipsis (windows-1252 character 133).
    Each part starts with a "trail-part" line naming its object: tarven-dbsetup upgrade adds
-   exactly the parts an older database lacks. */
+   exactly the parts an older database lacks, and replaces the triggers of an older trail. */
 
 /* trail-part table JEJAK_PERUBAHAN */
 create table jejak_perubahan (
@@ -189,8 +195,14 @@ create table jejak_perubahan (
   aksi         varchar(10) not null,
   kolom        varchar(31) not null,
   nilai_lama   varchar(100),
-  nilai_baru   varchar(100)
+  nilai_baru   varchar(100),
+  alamat       varchar(255)
 )^
+
+/* trail-part column ALAMAT
+   A trail table made before entries carried the client's address gains the column (a new
+   one is made with it). Lines marked "-- upgrade:" are run only by tarven-dbsetup upgrade. */
+-- upgrade: alter table jejak_perubahan add alamat varchar(255)^
 
 /* trail-part generator GEN_JEJAK_PERUBAHAN */
 create generator gen_jejak_perubahan^
@@ -199,97 +211,144 @@ create generator gen_jejak_perubahan^
    The trail is read newest first, a page at a time: this index serves the order. */
 create descending index idx_jejak_waktu on jejak_perubahan (waktu, id)^
 
-/* trail-part procedure JEJAK_KOLOM
+/* trail-part procedure JEJAK_TULIS
+   Writes one entry: the user and workstation from the module's session context, or the
+   database account and the client process the server saw; the address always from the
+   server's own context. Text longer than its column is cut and marked. Only the two
+   procedures below may run it. */
+create or alter procedure jejak_tulis (
+  tabel varchar(31), kunci varchar(32765), aksi varchar(10), kolom varchar(31),
+  lama varchar(32765), baru varchar(32765), pemakai varchar(32765))
+as
+declare workstation varchar(255);
+begin
+  if (pemakai is null) then
+    pemakai = rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI');
+  if (pemakai is null) then
+    /* not the module: the database account */
+    pemakai = current_user;
+  else
+    workstation = rdb$get_context('USER_SESSION', 'TARVEN_WORKSTATION');
+  if (workstation is null) then
+    /* the client process as the server knows it */
+    workstation = left(trim(coalesce(rdb$get_context('SYSTEM', 'CLIENT_PROCESS'), '?')) || ' (pid ' ||
+                       coalesce(rdb$get_context('SYSTEM', 'CLIENT_PID'), '?') || ')', 255);
+  /* A key of a CHAR column carries its padding. A value keeps its blanks unless it is cut. */
+  kunci = trim(trailing from kunci);
+  if (char_length(kunci) > 60) then kunci = left(kunci, 59) || ascii_char(133);
+  if (char_length(pemakai) > 40) then pemakai = left(pemakai, 39) || ascii_char(133);
+  if (char_length(lama) > 100) then lama = trim(trailing from lama);
+  if (char_length(lama) > 100) then lama = left(lama, 99) || ascii_char(133);
+  if (char_length(baru) > 100) then baru = trim(trailing from baru);
+  if (char_length(baru) > 100) then baru = left(baru, 99) || ascii_char(133);
+  insert into jejak_perubahan (id, waktu, pemakai, workstation, tabel, kunci, aksi, kolom, nilai_lama, nilai_baru, alamat)
+    values (next value for gen_jejak_perubahan, current_timestamp, :pemakai, :workstation,
+            :tabel, :kunci, :aksi, :kolom, :lama, :baru,
+            rdb$get_context('SYSTEM', 'CLIENT_ADDRESS'));
+end^
+grant insert on jejak_perubahan to procedure jejak_tulis^
+grant usage on generator gen_jejak_perubahan to procedure jejak_tulis^
+
+/* trail-part procedure JEJAK_CATAT
    One entry when the column's value changed (an insert changes it from nothing, a delete to
-   nothing); the old and the new value as text. */
-create procedure jejak_kolom (
-  tabel varchar(31), kunci varchar(60), aksi varchar(10), kolom varchar(31),
-  lama varchar(100), baru varchar(100))
+   nothing); the old and the new value as text, of any length the column holds. */
+create or alter procedure jejak_catat (
+  tabel varchar(31), kunci varchar(32765), aksi varchar(10), kolom varchar(31),
+  lama varchar(32765), baru varchar(32765))
 as
 begin
   if (lama is distinct from baru) then
-    insert into jejak_perubahan (id, waktu, pemakai, workstation, tabel, kunci, aksi, kolom, nilai_lama, nilai_baru)
-      values (next value for gen_jejak_perubahan, current_timestamp,
-              rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI'),
-              rdb$get_context('USER_SESSION', 'TARVEN_WORKSTATION'),
-              :tabel, :kunci, :aksi, :kolom, :lama, :baru);
+    execute procedure jejak_tulis(:tabel, :kunci, :aksi, :kolom, :lama, :baru, null);
 end^
-grant insert on jejak_perubahan to procedure jejak_kolom^
-grant usage on generator gen_jejak_perubahan to procedure jejak_kolom^
+grant execute on procedure jejak_tulis to procedure jejak_catat^
+
+/* trail-part procedure JEJAK_PERISTIWA
+   An event of a session that changes no record: GAGAL (a failed sign-in, with the user id
+   tried), KUNCI (the screen locked) and BUKA (unlocked), with the signed-in user. The
+   module's account may run it; it records nothing else. */
+create or alter exception jejak_peristiwa_tidak_dikenal 'Peristiwa jejak tidak dikenal (GAGAL, KUNCI atau BUKA)'^
+create or alter procedure jejak_peristiwa (aksi varchar(10), pemakai varchar(32765))
+as
+begin
+  if (aksi is null or aksi not in ('GAGAL', 'KUNCI', 'BUKA')) then
+    exception jejak_peristiwa_tidak_dikenal;
+  execute procedure jejak_tulis('SESI', coalesce(:pemakai, ''), :aksi, 'PEMAKAI', null, null, coalesce(:pemakai, ''));
+end^
+grant execute on procedure jejak_tulis to procedure jejak_peristiwa^
 
 /* trail-part trigger EMPLOYEES_JEJAK */
-create trigger employees_jejak for employees active after insert or update or delete position 100 as
-declare kunci varchar(60);
+create or alter trigger employees_jejak for employees active after insert or update or delete position 100 as
+declare kunci varchar(32765);
 declare aksi varchar(10);
 begin
-  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.kode, old.kode);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
   /* a password is recorded as changed, never its value */
   if (old.passwd is distinct from new.passwd) then
-    execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, trim(iif(deleting, 'dihapus', 'diubah')));
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KASIR', old.kasir, new.kasir);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'REPORT', old.report, new.report);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BELI', old.beli, new.beli);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PEMBELIAN', old.pembelian, new.pembelian);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'PENJUALAN', old.penjualan, new.penjualan);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'KEUANGAN', old.keuangan, new.keuangan);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'LAPORAN', old.laporan, new.laporan);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'SETTING', old.setting, new.setting);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BARANG', old.barang, new.barang);
-  execute procedure jejak_kolom('EMPLOYEES', :kunci, :aksi, 'BOX', old.box, new.box);
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, trim(iif(deleting, 'dihapus', 'diubah')));
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KASIR', old.kasir, new.kasir);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'REPORT', old.report, new.report);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BELI', old.beli, new.beli);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PEMBELIAN', old.pembelian, new.pembelian);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PENJUALAN', old.penjualan, new.penjualan);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KEUANGAN', old.keuangan, new.keuangan);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'LAPORAN', old.laporan, new.laporan);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'SETTING', old.setting, new.setting);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BARANG', old.barang, new.barang);
+  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BOX', old.box, new.box);
 end^
-grant execute on procedure jejak_kolom to trigger employees_jejak^
+grant execute on procedure jejak_catat to trigger employees_jejak^
 
 /* trail-part trigger DOKTER_JEJAK */
-create trigger dokter_jejak for dokter active after insert or update or delete position 100 as
-declare kunci varchar(60);
+create or alter trigger dokter_jejak for dokter active after insert or update or delete position 100 as
+declare kunci varchar(32765);
 declare aksi varchar(10);
 begin
-  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.nama, old.nama);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
-  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
-  execute procedure jejak_kolom('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
+  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
+  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
 end^
-grant execute on procedure jejak_kolom to trigger dokter_jejak^
+grant execute on procedure jejak_catat to trigger dokter_jejak^
 
 /* trail-part trigger M_POLI_JEJAK */
-create trigger m_poli_jejak for m_poli active after insert or update or delete position 100 as
-declare kunci varchar(60);
+create or alter trigger m_poli_jejak for m_poli active after insert or update or delete position 100 as
+declare kunci varchar(32765);
 declare aksi varchar(10);
 begin
-  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.id_poli, old.id_poli);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
-  execute procedure jejak_kolom('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
+  execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
+  execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
 end^
-grant execute on procedure jejak_kolom to trigger m_poli_jejak^
+grant execute on procedure jejak_catat to trigger m_poli_jejak^
 
 /* trail-part trigger PUSKESMAS_JEJAK */
-create trigger puskesmas_jejak for puskesmas active after insert or update or delete position 100 as
-declare kunci varchar(60);
+create or alter trigger puskesmas_jejak for puskesmas active after insert or update or delete position 100 as
+declare kunci varchar(32765);
 declare aksi varchar(10);
 begin
-  if (rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI') is null) then exit;
   kunci = coalesce(new.id_puskesmas, old.id_puskesmas);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'KECAMATAN', old.kecamatan, new.kecamatan);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'KOTA', old.kota, new.kota);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'PROP', old.prop, new.prop);
-  execute procedure jejak_kolom('PUSKESMAS', :kunci, :aksi, 'ADL_AKTIF', old.adl_aktif, new.adl_aktif);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KECAMATAN', old.kecamatan, new.kecamatan);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KOTA', old.kota, new.kota);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'PROP', old.prop, new.prop);
+  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ADL_AKTIF', old.adl_aktif, new.adl_aktif);
 end^
-grant execute on procedure jejak_kolom to trigger puskesmas_jejak^
+grant execute on procedure jejak_catat to trigger puskesmas_jejak^
+
+/* trail-part procedure-gone JEJAK_KOLOM
+   The procedure the triggers of an older trail called, dropped once they are replaced. */
+-- upgrade: drop procedure jejak_kolom^
 
 /* trail-part end */
 set term ; ^
