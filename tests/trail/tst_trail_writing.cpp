@@ -1,7 +1,8 @@
 // The change trail against a real server: every change the module makes leaves exactly its
 // entries in the same transaction, a change that fails leaves none, a password is never
-// written into it, values come back byte for byte, and a database without the trail (or an
-// attachment without the module's session context) works exactly as before.
+// written into it, values come back byte for byte or cut where longer than the trail keeps,
+// a change by any other client is recorded under its database account, and a database
+// without the trail works exactly as before.
 #include "CopyRights.h"
 #include "TestDatabase.h"
 #include "TrailScripts.h"
@@ -24,6 +25,9 @@ const char *const Users = "sql:insert into employees (kode, nama, passwd, adm, m
                           "insert into dokter values ('dr. Ani', '197001', 'Kepala');\n"
                           "insert into m_poli values (7, 'Umum');\n"
                           "insert into puskesmas (id_puskesmas, nama, kota) values (1, 'Puskesmas Lama', 'Kupang');\n"
+                          "commit;\n"
+                          // the fixture's own rows are recorded too; the tests look at what follows
+                          "delete from jejak_perubahan;\n"
                           "commit;\n";
 
 fb::TransactionParams writeParams()
@@ -78,6 +82,15 @@ void signInAs(const QString &user)
 
 void signOut() { fb::setSessionContext({{"TARVEN_PEMAKAI", QString()}, {"TARVEN_WORKSTATION", QString()}}); }
 
+// The doctors' trail trigger as the schema makes it, for a test that remakes the table.
+const char *const DokterTrigger =
+    "create trigger dokter_jejak for dokter active after insert or update or delete position 100 as "
+    "declare kunci varchar(32765); declare aksi varchar(10); begin "
+    "kunci = coalesce(new.nama, old.nama); aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS'))); "
+    "execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama); "
+    "execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip); end^"
+    "grant execute on procedure jejak_catat to trigger dokter_jejak";
+
 } // namespace
 
 class TestTrailWriting : public QObject {
@@ -95,7 +108,10 @@ private slots:
     void lockConflictLeavesNoEntry();
     void valuesStoredExactly_data();
     void valuesStoredExactly();
-    void attachmentWithoutModuleContextLeavesNoEntry();
+    void longTextIsCutNeverRefused_data();
+    void longTextIsCutNeverRefused();
+    void otherClientIsRecordedWithAccountAndAddress();
+    void sessionEventsAreRecorded();
     void contextReachesConnectionOpenBeforeSignIn();
     void withoutTrailTableEverythingAsBefore_data();
     void withoutTrailTableEverythingAsBefore();
@@ -244,16 +260,99 @@ void TestTrailWriting::valuesStoredExactly()
     tr.commit();
 }
 
-void TestTrailWriting::attachmentWithoutModuleContextLeavesNoEntry()
+// A database whose columns are wider than the trail keeps (a value in 100 characters, a key
+// in 60, the user in 40): the save goes through, the column holds the whole value and the
+// entry its first characters with a final ellipsis; a CHAR key loses its padding.
+void TestTrailWriting::longTextIsCutNeverRefused_data()
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString longValue = QString(60, 'a') + QString(60, 'b'); // 120
+    QTest::addColumn<QString>("widen");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("stored"); // what the column holds afterwards
+    QTest::addColumn<QString>("entry");  // pemakai|kunci|nilai_baru of the entry
+    QTest::newRow("a 120-character value in a 150-wide column")
+        << "alter table dokter alter nip type varchar(150)" << "admin"
+        << "update dokter set nip = '" + longValue + "' where nama = 'dr. Ani'"
+        << "select nip from dokter where nama = 'dr. Ani'"
+        << "admin|dr. Ani|" + longValue.left(99) + ellipsis;
+    QTest::newRow("a 100-character value is kept whole")
+        << "alter table dokter alter nip type varchar(150)" << "admin"
+        << "update dokter set nip = '" + QString(100, 'c') + "' where nama = 'dr. Ani'"
+        << "select nip from dokter where nama = 'dr. Ani'" << "admin|dr. Ani|" + QString(100, 'c');
+    const QString user45 = QString(45, 'u');
+    QTest::newRow("a 45-character user name")
+        << "" << user45 << "update m_poli set poli = 'KIA' where id_poli = 7"
+        << "select poli from m_poli" << user45.left(39) + ellipsis + "|7|KIA";
+    const QString key = QString(70, 'k');
+    QTest::newRow("a 70-character key of a CHAR column")
+        << "create table dokter_baru (nama char(90) not null primary key, nip varchar(30), jabatan varchar(40))^"
+           "insert into dokter_baru select * from dokter^commit^drop trigger dokter_jejak^drop table dokter^commit^"
+           "create table dokter (nama char(90) not null primary key, nip varchar(30), jabatan varchar(40))^"
+           "insert into dokter select * from dokter_baru^" + QString(DokterTrigger)
+        << "admin" << "insert into dokter (nama, nip) values ('" + key + "', '1')"
+        << "select trim(nama) from dokter where nama starting with 'kkk'"
+        << "admin|" + key.left(59) + ellipsis + "|1";
+}
+
+void TestTrailWriting::longTextIsCutNeverRefused()
+{
+    QFETCH(QString, widen);
+    QFETCH(QString, user);
+    QFETCH(QString, change);
+    QFETCH(QString, stored);
+    QFETCH(QString, entry);
+    TestDatabase tdb({Users});
+    if (!widen.isEmpty())
+        tdb.isql("set term ^ ;\n" + widen + "^\nset term ; ^\ncommit;\n");
+    signInAs(user);
+    auto db = moduleConnection(tdb);
+    run(*db, change);
+    fb::Transaction tr(*db, writeParams());
+    fb::Query q(*db, tr);
+    q.setSql("select pemakai, kunci, nilai_baru, id from jejak_perubahan order by id desc");
+    q.execute();
+    QVERIFY(q.rowCount() >= 1);
+    QCOMPARE(q.fieldText("PEMAKAI") + '|' + q.fieldText("KUNCI") + '|' + q.fieldText("NILAI_BARU"), entry);
+    tr.commit();
+    // The column itself holds what was saved, uncut.
+    QVERIFY2(!tdb.scalar(stored).contains(QChar(0x2026)), qPrintable(tdb.scalar(stored)));
+}
+
+// Another program (isql here, with the module's database account and no session context)
+// writes the same table: the change is recorded under the account, with the client's
+// address and process as the server saw them. The module's own entries carry the address too.
+void TestTrailWriting::otherClientIsRecordedWithAccountAndAddress()
 {
     TestDatabase tdb({Users});
-    // Another program of the suite (isql here) writes the same table: nothing is recorded.
     tdb.isql("update dokter set nip = '2' where nama = 'dr. Ani'; commit;");
-    signOut();
+    QCOMPARE(tdb.scalar("select pemakai || '|' || kolom || '|' || nilai_baru || '|' || "
+                        "iif(workstation containing 'isql' and workstation containing 'pid', 'process', workstation) || '|' || "
+                        "iif(alamat similar to '[0-9a-fA-F.:]+/[0-9]+', 'address/port', alamat) from jejak_perubahan"),
+             TestDatabase::user().toUpper() + "|NIP|2|process|address/port");
     auto db = moduleConnection(tdb);
     run(*db, "update dokter set nip = '3' where nama = 'dr. Ani'");
-    QCOMPARE(entries(*db), QStringList{});
-    QCOMPARE(tdb.scalar("select nip from dokter"), QStringLiteral("3"));
+    QCOMPARE(tdb.scalar("select pemakai || '|' || workstation || '|' || iif(alamat is null, 'no address', 'address') "
+                        "from jejak_perubahan where nilai_baru = '3'"),
+             QStringLiteral("admin|apotek-01|address"));
+}
+
+// Events of a session that change no record: the module's account records them through one
+// procedure, which takes no other kind of entry.
+void TestTrailWriting::sessionEventsAreRecorded()
+{
+    TestDatabase tdb({Users});
+    signOut();
+    auto db = moduleConnection(tdb);
+    run(*db, "execute procedure jejak_peristiwa('GAGAL', 'penyusup')");
+    signInAs("admin");
+    db->close();
+    run(*db, "execute procedure jejak_peristiwa('KUNCI', 'admin')");
+    QVERIFY_THROWS_EXCEPTION(fb::Error, run(*db, "execute procedure jejak_peristiwa('UBAH', 'admin')"));
+    QCOMPARE(tdb.scalar("select cast(list(tabel || '|' || kunci || '|' || aksi || '|' || pemakai, ',') as varchar(200)) "
+                        "from (select * from jejak_perubahan order by id)"),
+             QStringLiteral("SESI|penyusup|GAGAL|penyusup,SESI|admin|KUNCI|admin"));
 }
 
 void TestTrailWriting::contextReachesConnectionOpenBeforeSignIn()
