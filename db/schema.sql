@@ -275,6 +275,7 @@ begin
   execute procedure jejak_tulis('SESI', coalesce(:pemakai, ''), :aksi, 'PEMAKAI', null, null, coalesce(:pemakai, ''));
 end^
 grant execute on procedure jejak_tulis to procedure jejak_peristiwa^
+grant usage on exception jejak_peristiwa_tidak_dikenal to procedure jejak_peristiwa^
 
 /* trail-part trigger EMPLOYEES_JEJAK */
 create or alter trigger employees_jejak for employees active after insert or update or delete position 100 as

@@ -28,8 +28,10 @@ QString runIsql(const QProcessEnvironment &env, const QString &script, const QSt
     return out;
 }
 
+} // namespace
+
 // Debian's server package leaves the generated SYSDBA password in this shell snippet.
-QString sysdbaPassword()
+QString DbSetupTool::sysdbaPassword()
 {
     QFile file("/etc/firebird/3.0/SYSDBA.password");
     if (!file.open(QIODevice::ReadOnly))
@@ -39,8 +41,6 @@ QString sysdbaPassword()
         throw std::runtime_error("no ISC_PASSWORD in the SYSDBA password file");
     return match.captured(1);
 }
-
-} // namespace
 
 QStringList ToolResult::missingItems() const
 {
@@ -103,4 +103,22 @@ QString DbSetupTool::isqlAsSysdba(const QString &script)
     env.insert("ISC_USER", "SYSDBA");
     env.insert("ISC_PASSWORD", sysdbaPassword());
     return runIsql(env, script);
+}
+
+bool DbSetupTool::isqlAs(const QString &user, const QString &password, const QString &database, const QString &script,
+                         QString *output)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ISC_USER", user);
+    env.insert("ISC_PASSWORD", password);
+    try {
+        const QString out = runIsql(env, script, {TestDatabase::host() + ":" + database});
+        if (output)
+            *output = out;
+        return true;
+    } catch (const std::runtime_error &e) {
+        if (output)
+            *output = QString::fromUtf8(e.what());
+        return false;
+    }
 }

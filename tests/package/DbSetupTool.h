@@ -28,6 +28,10 @@ public:
     static void dropDatabase(const QString &path);
     // Runs an isql script as SYSDBA (creating users the tests need).
     static QString isqlAsSysdba(const QString &script);
+    static QString sysdbaPassword();
+    // Runs an isql script on a database as the user given; true when every statement passed.
+    static bool isqlAs(const QString &user, const QString &password, const QString &database, const QString &script,
+                       QString *output = nullptr);
 
 private:
     QString program_;

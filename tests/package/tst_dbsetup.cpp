@@ -7,11 +7,13 @@
 #include "DbSetupTool.h"
 #include "TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QUuid>
 #include <memory>
 
 namespace {
@@ -27,7 +29,21 @@ constexpr int ExitOtherShape = 7;
 // The change trail's table and what uses it, gone as from a database made before the trail
 // (its generator stays: upgrade must add only what is missing).
 const char *const TrailDropped = "drop trigger employees_jejak^ drop trigger dokter_jejak^ drop trigger m_poli_jejak^ "
-                                 "drop trigger puskesmas_jejak^ drop procedure jejak_kolom^ drop table jejak_perubahan";
+                                 "drop trigger puskesmas_jejak^ drop procedure jejak_peristiwa^ drop procedure jejak_catat^ "
+                                 "drop procedure jejak_tulis^ drop table jejak_perubahan";
+const QStringList TrailProcedures{"procedure JEJAK_TULIS", "procedure JEJAK_CATAT", "procedure JEJAK_PERISTIWA"};
+
+// A trail as an older module made it: no address column, triggers calling a procedure that
+// keeps values in 100 characters, and only for the doctors (the others' triggers missing).
+const char *const OlderTrail =
+    "alter table jejak_perubahan drop alamat^ "
+    "create procedure jejak_kolom (tabel varchar(31), kunci varchar(60), aksi varchar(10), kolom varchar(31), "
+    "lama varchar(100), baru varchar(100)) as begin if (lama is distinct from baru) then "
+    "insert into jejak_perubahan (id, waktu, pemakai, workstation, tabel, kunci, aksi, kolom, nilai_lama, nilai_baru) "
+    "values (next value for gen_jejak_perubahan, current_timestamp, rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI'), "
+    "null, :tabel, :kunci, :aksi, :kolom, :lama, :baru); end^ "
+    "create trigger dokter_jejak for dokter active after insert or update or delete position 100 as "
+    "begin execute procedure jejak_kolom('DOKTER', coalesce(new.nama, old.nama), 'UBAH', 'NIP', old.nip, new.nip); end";
 
 QStringList trailPartItems(const QStringList &parts)
 {
@@ -47,7 +63,7 @@ QString objectsOutsideTrail(const TestDatabase &db)
         "select trim(rdb$trigger_name) || ':' || hash(rdb$trigger_source) from rdb$triggers "
         "where coalesce(rdb$system_flag, 0) = 0 and trim(rdb$trigger_name) not like '%_JEJAK' union all "
         "select trim(rdb$procedure_name) || ':' || hash(rdb$procedure_source) from rdb$procedures "
-        "where rdb$procedure_name <> 'JEJAK_KOLOM' order by 1)");
+        "where rdb$procedure_name not starting with 'JEJAK_' order by 1)");
 }
 
 void breakDatabase(const TestDatabase &db, const QString &statements)
@@ -56,6 +72,21 @@ void breakDatabase(const TestDatabase &db, const QString &statements)
 }
 
 DbSetupTool tool() { return DbSetupTool(TestDatabase::sourceDir() + "/tools/tarven-dbsetup/tarven-dbsetup"); }
+
+// A server-wide user name of this run: runs on the same server never meet.
+QString runUserName(const QString &stem)
+{
+    static const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+    return stem + "_" + run;
+}
+
+void dropServerUser(const QString &name, const TestDatabase &anyDb)
+{
+    try {
+        DbSetupTool::isqlAsSysdba(QString("connect '%1';\ndrop user %2;\ncommit;\n").arg(anyDb.connectionString(), name));
+    } catch (...) {
+    }
+}
 
 QProcessEnvironment shortTimeout()
 {
@@ -79,6 +110,9 @@ class TestDbSetup : public QObject {
     Q_OBJECT
 
 private slots:
+    // A complete database only ever checked: shared by the tests that change nothing.
+    void initTestCase() { shared_ = std::make_unique<TestDatabase>(); }
+    void cleanupTestCase() { shared_.reset(); }
     void completeDatabasePasses();
     void missingPartIsNamedAndLeftMissing_data();
     void missingPartIsNamedAndLeftMissing();
@@ -99,12 +133,19 @@ private slots:
     void userWithoutCreateRightIsRefused();
     void refusedCredentialsAndUsage_data();
     void refusedCredentialsAndUsage();
+    void upgradeReplacesAnOlderTrailAndSaysSo();
+    void checkNamesColumnsWiderThanTheTrail();
+    void moduleAccountHoldsOnlyWhatTheModuleDoes();
+    void grantByAnotherThanTheOwnerIsRefused();
+    void grantOnDatabaseWithoutTrail();
+
+private:
+    std::unique_ptr<TestDatabase> shared_;
 };
 
 void TestDbSetup::completeDatabasePasses()
 {
-    TestDatabase db;
-    const ToolResult result = tool().run("check", db.path());
+    const ToolResult result = tool().run("check", shared_->path());
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains("lengkap"), qPrintable(result.out + result.err));
     QVERIFY2(!result.out.contains("catatan"), qPrintable(result.out));
@@ -148,9 +189,10 @@ void TestDbSetup::missingPartIsNamedAndLeftMissing_data()
                                         << QStringList{"kolom LOG_PEMAKAI.SELESAI"} << ExitOptionalMissing;
     // The change trail: optional like the session log, each missing part named.
     QTest::newRow("change trail") << QString(TrailDropped)
-                                  << trailPartItems({"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU", "procedure JEJAK_KOLOM",
-                                                     "trigger EMPLOYEES_JEJAK", "trigger DOKTER_JEJAK",
-                                                     "trigger M_POLI_JEJAK", "trigger PUSKESMAS_JEJAK"})
+                                  << trailPartItems(QStringList{"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU"} +
+                                                    TrailProcedures +
+                                                    QStringList{"trigger EMPLOYEES_JEJAK", "trigger DOKTER_JEJAK",
+                                                                "trigger M_POLI_JEJAK", "trigger PUSKESMAS_JEJAK"})
                                   << ExitOptionalMissing;
     QTest::newRow("change trail's trigger") << "drop trigger puskesmas_jejak"
                                             << trailPartItems({"trigger PUSKESMAS_JEJAK"}) << ExitOptionalMissing;
@@ -229,6 +271,8 @@ void TestDbSetup::passwordOnStandardInput_data()
     QTest::newRow("CR LF") << password + "\r\n" << 0 << "lengkap";
     QTest::newRow("nothing") << QByteArray() << ExitUsage << "stdin tidak berisi password";
     QTest::newRow("an empty line") << QByteArray("\n") << ExitUsage << "baris password di stdin kosong";
+    // Refused at once, never read to its end nor handed to the server.
+    QTest::newRow("a line of megabytes") << QByteArray(8 << 20, 'x') << ExitUsage << "lebih panjang dari 4096 byte";
 }
 
 void TestDbSetup::passwordOnStandardInput()
@@ -236,8 +280,10 @@ void TestDbSetup::passwordOnStandardInput()
     QFETCH(QByteArray, input);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    TestDatabase db;
-    const ToolResult result = tool().run("check", db.path(), {"--password-stdin"}, {}, input);
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult result = tool().run("check", shared_->path(), {"--password-stdin"}, {}, input);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
 }
@@ -367,8 +413,8 @@ void TestDbSetup::upgradeAddsTheTrailOnceAndTouchesNothingElse()
 
     const ToolResult first = tool().run("upgrade", db.path());
     QCOMPARE(first.exitCode, 0);
-    for (const char *added : {"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU", "procedure JEJAK_KOLOM",
-                              "trigger EMPLOYEES_JEJAK", "trigger PUSKESMAS_JEJAK"})
+    for (const char *added : {"table JEJAK_PERUBAHAN", "index IDX_JEJAK_WAKTU", "procedure JEJAK_TULIS", "procedure JEJAK_CATAT",
+                              "procedure JEJAK_PERISTIWA", "trigger EMPLOYEES_JEJAK", "trigger PUSKESMAS_JEJAK"})
         QVERIFY2(first.out.contains(added), qPrintable(first.out));
     // The generator it found is not made again.
     QVERIFY2(!first.out.contains("generator"), qPrintable(first.out));
@@ -402,7 +448,7 @@ void TestDbSetup::upgradeRefusesTrailOfAnotherShape()
         QVERIFY2(result.err.contains(difference), qPrintable(result.err));
     QVERIFY2(!result.err.contains("kolom WAKTU"), qPrintable(result.err));
     QCOMPARE(db.scalar(triggers), QString("0"));
-    QCOMPARE(db.scalar("select count(*) from rdb$procedures where rdb$procedure_name = 'JEJAK_KOLOM'"), QString("0"));
+    QCOMPARE(db.scalar("select count(*) from rdb$procedures where rdb$procedure_name starting with 'JEJAK_'"), QString("0"));
     // check names the other shape as an optional gap.
     const ToolResult check = tool().run("check", db.path());
     QCOMPARE(check.exitCode, ExitOptionalMissing);
@@ -443,17 +489,13 @@ void TestDbSetup::userWithoutCreateRightIsRefused()
 {
     TestDatabase anyDb;
     const QString connect = QString("connect '%1';\n").arg(anyDb.connectionString());
-    DbSetupTool::isqlAsSysdba(connect + "create or alter user TARVEN_TANPA_HAK password 'tanpahak';\ncommit;\n");
-    auto dropUser = qScopeGuard([&] {
-        try {
-            DbSetupTool::isqlAsSysdba(connect + "drop user TARVEN_TANPA_HAK;\ncommit;\n");
-        } catch (...) {
-        }
-    });
+    const QString withoutRight = runUserName("TARVEN_TANPA_HAK");
+    DbSetupTool::isqlAsSysdba(connect + "create or alter user " + withoutRight + " password 'tanpahak';\ncommit;\n");
+    auto dropUser = qScopeGuard([&] { dropServerUser(withoutRight, anyDb); });
     const QString path = DbSetupTool::freshDatabasePath();
     QProcessEnvironment env;
     env.insert("TARVEN_DB_PASSWORD", "tanpahak");
-    const ToolResult result = tool().run("create", path, {"--user", "TARVEN_TANPA_HAK"}, env);
+    const ToolResult result = tool().run("create", path, {"--user", withoutRight}, env);
     QCOMPARE(result.exitCode, ExitRefused);
     QVERIFY2(result.err.contains("tidak berhak membuat database"), qPrintable(result.err));
     QVERIFY(!QFile::exists(path));
@@ -488,13 +530,166 @@ void TestDbSetup::refusedCredentialsAndUsage()
     QFETCH(QString, password);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    TestDatabase db;
     QProcessEnvironment env;
     env.insert("TARVEN_DB_PASSWORD", password);
-    const ToolResult result = tool().run(command, db.path(), extra, env);
+    const ToolResult result = tool().run(command, shared_->path(), extra, env);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
-    QCOMPARE(db.scalar("select count(*) from m_bulan"), QString("12"));
+    QCOMPARE(shared_->scalar("select count(*) from m_bulan"), QString("12"));
+}
+
+// An older trail on a database without the session log: upgrade adds and replaces the trail's
+// parts, then ends with the one sentence that says so and why it still exits 6; afterwards a
+// value longer than the old trail kept saves in a column that holds it.
+void TestDbSetup::upgradeReplacesAnOlderTrailAndSaysSo()
+{
+    TestDatabase db;
+    breakDatabase(db, QString(TrailDropped).replace("^ drop table jejak_perubahan", "") + "^ " + OlderTrail +
+                          "^ create or alter procedure proses_log_pemakai (ip_pemakai varchar(40)) returns (log_kode varchar(20)) "
+                          "as begin log_kode = 'L1'; suspend; end^ "
+                          "create or alter procedure proses_logout_pemakai (ip_login varchar(20)) as begin end^ "
+                          "drop table log_pemakai^ alter table dokter alter nip type varchar(150)");
+    const ToolResult check = tool().run("check", db.path());
+    QCOMPARE(check.exitCode, ExitOptionalMissing);
+    QVERIFY2(check.err.contains("trigger DOKTER_JEJAK versi lama") && check.err.contains("column JEJAK_PERUBAHAN.ALAMAT"),
+             qPrintable(check.err));
+
+    const ToolResult upgrade = tool().run("upgrade", db.path());
+    QCOMPARE(upgrade.exitCode, ExitOptionalMissing);
+    for (const char *done : {"column JEJAK_PERUBAHAN.ALAMAT", "trigger DOKTER_JEJAK (versi lama, diganti)",
+                             "trigger M_POLI_JEJAK", "procedure JEJAK_KOLOM (versi lama, dihapus)"})
+        QVERIFY2(upgrade.out.contains(done), qPrintable(upgrade.out));
+    QVERIFY2(upgrade.err.contains("upgrade mengubah 9 bagian") && !upgrade.err.contains("tidak ada yang diubah"),
+             qPrintable(upgrade.err));
+    QCOMPARE(upgrade.missingItems(), QStringList{"tabel LOG_PEMAKAI"});
+
+    const QString nip = QString(120, '7');
+    db.isql("select rdb$set_context('USER_SESSION', 'TARVEN_PEMAKAI', 'admin') from rdb$database;\n"
+            "insert into dokter (nama, nip) values ('dr. Panjang', '" + nip + "');\ncommit;\n");
+    QCOMPARE(db.scalar("select nip from dokter where nama = 'dr. Panjang'"), nip);
+    QCOMPARE(db.scalar("select char_length(nilai_baru) || ' ' || iif(alamat is null, '-', 'alamat') from jejak_perubahan "
+                       "where kolom = 'NIP'"),
+             QString("100 alamat"));
+    QCOMPARE(tool().run("upgrade", db.path()).out.count("tidak ada yang ditambahkan"), 1);
+}
+
+void TestDbSetup::checkNamesColumnsWiderThanTheTrail()
+{
+    TestDatabase db;
+    breakDatabase(db, "alter table dokter alter nip type varchar(150)^ alter table puskesmas alter kota type varchar(100)");
+    const ToolResult check = tool().run("check", db.path());
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY2(check.out.contains("catatan: kolom DOKTER.NIP memuat sampai 150 huruf, jejak perubahan menyimpan 100"),
+             qPrintable(check.out));
+    QVERIFY2(!check.out.contains("PUSKESMAS.KOTA"), qPrintable(check.out));
+}
+
+// The module's account given by create (it exists already: its password stays) and by grant
+// run as SYSDBA (a new account with a password of quotes and spaces): it can make every
+// change the module makes, and the server refuses it anything else on the trail or the
+// tables' definitions. A second grant changes nothing.
+void TestDbSetup::moduleAccountHoldsOnlyWhatTheModuleDoes()
+{
+    TestDatabase anyDb;
+    const QString existing = runUserName("TARVEN_MODUL_ADA");
+    const QString fresh = runUserName("TARVEN_MODUL_BARU");
+    DbSetupTool::isqlAsSysdba(QString("connect '%1';\ncreate or alter user %2 password 'lama-tetap';\ncommit;\n")
+                                  .arg(anyDb.connectionString(), existing));
+    auto dropUsers = qScopeGuard([&] {
+        dropServerUser(existing, anyDb);
+        dropServerUser(fresh, anyDb);
+    });
+    const QString path = DbSetupTool::freshDatabasePath();
+    auto cleanup = qScopeGuard([&] { DbSetupTool::dropDatabase(path); });
+    const ToolResult created = tool().run("create", path, {"--password-stdin", "--first-user", "admin", "--app-user", existing},
+                                          {}, TestDatabase::password().toUtf8() + "\nrahasia\nbaru-tidak-dipakai\n");
+    QVERIFY2(created.exitCode == 0, qPrintable(created.out + created.err));
+    QVERIFY2(created.out.contains("password yang diberikan tidak dipakai"), qPrintable(created.out));
+
+    QProcessEnvironment asSysdba;
+    asSysdba.insert("TARVEN_DB_PASSWORD", DbSetupTool::sysdbaPassword());
+    const QString quoted = "it's \"a\" pass word";
+    const ToolResult granted = tool().run("grant", path, {"--user", "SYSDBA", "--app-user", fresh.toLower()}, asSysdba,
+                                          quoted.toUtf8() + "\n");
+    QVERIFY2(granted.exitCode == 0, qPrintable(granted.out + granted.err));
+    QVERIFY2(granted.out.contains("dibuat untuk modul"), qPrintable(granted.out));
+    const ToolResult again = tool().run("grant", path, {"--app-user", fresh});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.contains("sudah sesuai; tidak ada yang diubah"), qPrintable(again.out));
+
+    for (const auto &[account, password] : {std::pair{existing, QString("lama-tetap")}, std::pair{fresh, quoted}}) {
+        // Every change the module makes, and what it reads and runs.
+        QString out;
+        QVERIFY2(DbSetupTool::isqlAs(account, password, path,
+                                     "select rdb$set_context('USER_SESSION', 'TARVEN_PEMAKAI', 'admin') from rdb$database;\n"
+                                     "insert into dokter (nama, nip) values ('dr. Modul', '1');\n"
+                                     "update dokter set nip = '2' where nama = 'dr. Modul';\n"
+                                     "delete from dokter where nama = 'dr. Modul';\n"
+                                     "insert into m_poli (id_poli, poli) values (0, 'Gigi');\n"
+                                     "update m_poli set poli = 'KIA';\ndelete from m_poli;\n"
+                                     "insert into employees (nama, passwd, kasir) values ('kasir', 'k', 1);\n"
+                                     "update employees set master = 1 where nama = 'kasir';\n"
+                                     "delete from employees where nama = 'kasir';\n"
+                                     "insert into puskesmas (id_puskesmas, nama) values (1, 'P');\n"
+                                     "update puskesmas set kota = 'K';\ndelete from puskesmas;\n"
+                                     "insert into mantain_fee (dipake, fee) values (1, 5);\n"
+                                     "update mantain_fee set fee = 6;\ndelete from mantain_fee;\n"
+                                     "select log_kode from proses_log_pemakai('admin');\n"
+                                     "execute procedure proses_logout_pemakai('L000000001');\n"
+                                     "select count(*) from log_pemakai;\nselect count(*) from jual;\n"
+                                     "select * from rpt_rentangthbl('I', 'A', 2024, 1);\n"
+                                     "select * from rpt_rentangtanggal('I', 'A', current_date, current_date);\n"
+                                     "execute procedure jejak_peristiwa('KUNCI', 'admin');\n"
+                                     "select count(*) from jejak_perubahan;\ncommit;\n",
+                                     &out),
+                 qPrintable(account + ": " + out));
+        // Each refused by the server.
+        for (const char *forbidden : {"delete from jejak_perubahan", "update jejak_perubahan set nilai_baru = 'palsu'",
+                                      "insert into jejak_perubahan (id, waktu, tabel, kunci, aksi, kolom) "
+                                      "values (-1, current_timestamp, 'X', 'X', 'X', 'X')",
+                                      "execute procedure jejak_tulis('X', 'X', 'UBAH', 'X', null, 'palsu', 'admin')",
+                                      "drop trigger dokter_jejak", "alter trigger dokter_jejak inactive",
+                                      "drop table jejak_perubahan", "alter table dokter add catatan varchar(10)",
+                                      "drop table dokter"})
+            QVERIFY2(!DbSetupTool::isqlAs(account, password, path, QString(forbidden) + ";\ncommit;\n", &out),
+                     qPrintable(account + " could: " + forbidden));
+    }
+    DbSetupTool::isqlAs(TestDatabase::user(), TestDatabase::password(), path, "commit;\n");
+    QString trail;
+    QVERIFY(DbSetupTool::isqlAs(TestDatabase::user(), TestDatabase::password(), path,
+                                "set list on;\nselect count(*) as dikunci from jejak_perubahan where aksi = 'KUNCI';\n"
+                                "select count(*) as palsu from jejak_perubahan where nilai_baru = 'palsu';\n",
+                                &trail));
+    QVERIFY2(trail.simplified().contains("DIKUNCI 2 PALSU 0"), qPrintable(trail));
+}
+
+void TestDbSetup::grantByAnotherThanTheOwnerIsRefused()
+{
+    TestDatabase anyDb;
+    const QString other = runUserName("TARVEN_BUKAN_PEMILIK");
+    DbSetupTool::isqlAsSysdba(QString("connect '%1';\ncreate or alter user %2 password 'lain';\ncommit;\n")
+                                  .arg(anyDb.connectionString(), other));
+    auto dropUser = qScopeGuard([&] { dropServerUser(other, anyDb); });
+    QProcessEnvironment env;
+    env.insert("TARVEN_DB_PASSWORD", "lain");
+    const ToolResult result = tool().run("grant", anyDb.path(), {"--user", other, "--app-user", other + "_X"}, env);
+    QCOMPARE(result.exitCode, ExitRefused);
+    QVERIFY2(result.err.contains("milik " + TestDatabase::user().toUpper()) && result.err.contains("tidak ada yang diubah"),
+             qPrintable(result.err));
+}
+
+// The module's rights on the rest; the trail's follow once upgrade has added it.
+void TestDbSetup::grantOnDatabaseWithoutTrail()
+{
+    TestDatabase db;
+    breakDatabase(db, TrailDropped);
+    const QString account = runUserName("TARVEN_TANPA_JEJAK");
+    const ToolResult result = tool().run("grant", db.path(), {"--app-user", account});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("belum memuat jejak perubahan") && result.out.contains("diatur"), qPrintable(result.out));
+    QCOMPARE(db.scalar(QString("select count(*) from rdb$user_privileges where rdb$user = '%1' "
+                               "and rdb$relation_name = 'DOKTER'").arg(account)),
+             QString("4"));
 }
 
 QTEST_GUILESS_MAIN(TestDbSetup)
