@@ -9,6 +9,7 @@
 #include "fb/Error.h"
 #include "fb/Query.h"
 #include "fb/SessionContext.h"
+#include "fb/Transaction.h"
 #include "guard/Guard.h"
 #include "storage/Windows1252.h"
 
@@ -58,6 +59,25 @@ bool checkCredentials(TFormLogin &dialog, TForm1_zq &mainWindow)
     return true;
 }
 
+// A failed attempt goes into the change trail with the user id tried, the time and the
+// workstation. Recording never holds up the next attempt: a database whose trail lacks the
+// procedure, or a write that fails, is only noted in the log.
+void recordFailedSignIn(TFormLogin &dialog)
+{
+    try {
+        fb::setSessionContext({{QStringLiteral("TARVEN_WORKSTATION"), QSysInfo::machineHostName()}});
+        fb::Transaction transaction(
+            dialog.db1, fb::TransactionParams::fromKeywords({"write", "nowait", "rec_version", "read_committed"}));
+        fb::Query record(dialog.db1, transaction);
+        record.setSql(QStringLiteral("execute procedure jejak_peristiwa('GAGAL', :pemakai)"));
+        record.setParam("pemakai", dialog.Edit1->text());
+        record.execute();
+        transaction.commit();
+    } catch (const std::exception &e) {
+        qWarning("failed sign-in not recorded in the change trail: %s", e.what());
+    }
+}
+
 } // namespace
 
 QString passwordOutsideCodePageMessage()
@@ -82,6 +102,7 @@ bool signIn(TForm1_zq &mainWindow)
         // the same substitution byte, and every such password would match every other.
         // Refused before the query, it counts as a failed attempt.
         if (!windows1252::fits(dialog->Edit2->text())) {
+            recordFailedSignIn(*dialog);
             showPasswordNotStorable();
             continue;
         }
@@ -91,6 +112,7 @@ bool signIn(TForm1_zq &mainWindow)
             Form111->db1.takeAttachmentFrom(dialog->db1);
             return true;
         }
+        recordFailedSignIn(*dialog);
         showWrongCredentials();
     }
     return false;

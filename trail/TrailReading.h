@@ -31,14 +31,16 @@ struct TrailFilter {
 class TrailReading {
 public:
     static constexpr int RowLimit = 1000;
+    // The trail keeps a key in this many characters (a longer one cut, its end marked).
+    static constexpr int KeyWidth = 60;
 
     explicit TrailReading(const TrailFilter &filter);
 
     const QString &sql() const { return sql_; }
     const QVariantMap &params() const { return params_; }
 
-    // The rows, in the columns WAKTU, PEMAKAI, WORKSTATION, TABEL, KUNCI, AKSI, KOLOM,
-    // NILAI_LAMA, NILAI_BARU, ID. Touches only the connection it is given, so it runs on
+    // The rows, in the columns WAKTU, PEMAKAI, WORKSTATION, ALAMAT, TABEL, KUNCI (a user's
+    // with the name), AKSI, KOLOM, NILAI_LAMA, NILAI_BARU, ID. Touches only the connection it is given, so it runs on
     // whichever thread owns that connection (the view reads on a worker). Throws fb::Error.
     QList<QVariantList> read(fb::Database &db, fb::Transaction &transaction) const;
 

@@ -16,7 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -29,11 +29,14 @@ constexpr int DefaultDays = 30;
 const QString EveryUser = QStringLiteral("(semua pemakai)");
 const QString EveryTable = QStringLiteral("(semua tabel)");
 // The tables whose changes are recorded, with the names the staff know them by.
-const std::pair<const char *, const char *> TrailedTables[] = {
-    {"EMPLOYEES", "Pemakai"}, {"DOKTER", "Dokter"}, {"M_POLI", "Poli"}, {"PUSKESMAS", "Puskesmas"}};
+// SESI holds the events of a session that change no record (a failed sign-in, the screen
+// locked and unlocked).
+const std::pair<const char *, const char *> TrailedTables[] = {{"EMPLOYEES", "Pemakai"}, {"DOKTER", "Dokter"},
+                                                               {"M_POLI", "Poli"},        {"PUSKESMAS", "Puskesmas"},
+                                                               {"SESI", "Sesi (masuk, kunci layar)"}};
 // The titles of the columns TrailReading reads, in its order; the entry's number last,
 // hidden in the grid and so left out of its export.
-const QStringList ColumnTitles = {"Waktu", "Pemakai", "Workstation", "Tabel", "Kunci",
+const QStringList ColumnTitles = {"Waktu", "Pemakai", "Workstation", "Alamat",     "Tabel", "Kunci",
                                   "Aksi",  "Kolom",   "Nilai lama",  "Nilai baru", "No."};
 constexpr int TrailRead = 0; // the reader's one channel: a newer filter supersedes an older
 const QString ReadingText = QStringLiteral("Membaca jejak perubahan\u2026");
@@ -67,14 +70,14 @@ QTableView *TForm1_jejakPerubahan::buildGrid()
     return gridJejak;
 }
 
+// The filters in two rows, each box wide enough to show what is typed or chosen, and the
+// strip no wider than the main window's work area as it is designed: opening the view never
+// widens the window.
 QWidget *TForm1_jejakPerubahan::buildFilterStrip()
 {
     auto *strip = new QWidget(this);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
     cbPemakai = new QComboBox(strip);
     cbPemakai->setObjectName("cbPemakai");
-    cbPemakai->setMinimumWidth(140);
     cbTabel = new QComboBox(strip);
     cbTabel->setObjectName("cbTabel");
     cbTabel->addItem(EveryTable);
@@ -82,19 +85,41 @@ QWidget *TForm1_jejakPerubahan::buildFilterStrip()
         cbTabel->addItem(QString::fromLatin1(caption), QString::fromLatin1(table));
     edKunci = new QLineEdit(strip);
     edKunci->setObjectName("edKunci");
-    edKunci->setPlaceholderText(QStringLiteral("kunci baris memuat…"));
+    edKunci->setPlaceholderText(QStringLiteral("kunci baris memuat\u2026"));
     const DayRange days = dayRangeEdits(strip, DefaultDays);
     dtDari = days.from;
     dtSampai = days.to;
-    const std::pair<const char *, QWidget *> labelled[] = {{"Pemakai:", cbPemakai}, {"Tabel:", cbTabel},
-                                                            {"Kunci:", edKunci},     {"Dari:", dtDari},
-                                                            {"Sampai:", dtSampai}};
-    for (const auto &[caption, box] : labelled) {
-        row->addWidget(new QLabel(QString::fromLatin1(caption), strip));
-        row->addWidget(box);
-    }
-    row->addStretch(1);
+    sizeFilterBoxes();
+    layOutFilters(strip);
     return strip;
+}
+
+void TForm1_jejakPerubahan::sizeFilterBoxes()
+{
+    const QFontMetrics metrics(font());
+    const int typed = metrics.horizontalAdvance(QStringLiteral("M")) * 16;
+    cbPemakai->setMinimumWidth(typed);
+    cbPemakai->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbPemakai->setMinimumContentsLength(16);
+    cbTabel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbTabel->setMinimumContentsLength(16);
+    edKunci->setMinimumWidth(typed);
+}
+
+void TForm1_jejakPerubahan::layOutFilters(QWidget *strip)
+{
+    auto *grid = new QGridLayout(strip);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto place = [&](int row, int column, const char *caption, QWidget *box) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), strip), row, column * 2);
+        grid->addWidget(box, row, column * 2 + 1);
+    };
+    place(0, 0, "Pemakai:", cbPemakai);
+    place(0, 1, "Tabel:", cbTabel);
+    place(0, 2, "Kunci:", edKunci);
+    place(1, 0, "Dari:", dtDari);
+    place(1, 1, "Sampai:", dtSampai);
+    grid->setColumnStretch(6, 1);
 }
 
 void TForm1_jejakPerubahan::connectFilters()
@@ -102,7 +127,8 @@ void TForm1_jejakPerubahan::connectFilters()
     const auto reread = [this] { guard::guarded([&] { tampilkan(); }); };
     connect(cbPemakai, &QComboBox::currentIndexChanged, this, reread);
     connect(cbTabel, &QComboBox::currentIndexChanged, this, reread);
-    connect(edKunci, &QLineEdit::editingFinished, this, reread);
+    // As every grid's search: each typed character reads again (a newer read cancels the older).
+    connect(edKunci, &QLineEdit::textChanged, this, reread);
     connect(dtDari, &QDateEdit::dateChanged, this, reread);
     connect(dtSampai, &QDateEdit::dateChanged, this, reread);
 }

@@ -21,8 +21,9 @@ namespace widgets {
 class ReadRowsModel;
 }
 
-// "Jejak Perubahan": who changed which record or right, when, from which workstation, and
-// the value before and after, newest first, filtered by user, table, key and a range of days;
+// "Jejak Perubahan": who changed which record or right, when, from which workstation and
+// address, and the value before and after, newest first, filtered as one types by user,
+// table (and the session's events: failed sign-ins, locks), key and a range of days;
 // the grid exports what it shows as CSV. The entries are read off the window's thread on an
 // attachment of their own; a newer filter cancels the read of an older one on the server.
 // On a database whose trail table is missing or of another shape it says so, and how to
@@ -55,6 +56,8 @@ public:
 
 private:
     QWidget *buildFilterStrip();
+    void sizeFilterBoxes();
+    void layOutFilters(QWidget *strip);
     struct TrailOpening {
         QString problem; // what is wrong with the trail table; nothing else is read then
         QStringList users;

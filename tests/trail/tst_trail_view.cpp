@@ -25,14 +25,17 @@ namespace {
 const char *const Entries =
     "sql:insert into employees (nama, passwd, setting) values ('admin', 'a', 1);\n"
     "insert into employees (nama, passwd, setting) values ('kasir', 'k', 0);\n"
+    "commit;\n"
+    // what the fixture's own inserts left in the trail is not the subject
+    "delete from jejak_perubahan;\n"
     "insert into jejak_perubahan values (1, '2026-03-01 08:00:00', 'admin', 'ws1', 'DOKTER', 'dr. Ani', 'UBAH', "
-    "'NIP', '1', '2');\n"
+    "'NIP', '1', '2', null);\n"
     "insert into jejak_perubahan values (2, '2026-03-02 23:59:59', 'kasir', 'ws2', 'M_POLI', '7', 'UBAH', 'POLI', "
-    "'Umum', 'KIA');\n"
+    "'Umum', 'KIA', null);\n"
     "insert into jejak_perubahan values (3, '2026-03-03 00:00:00', 'admin', 'ws1', 'EMPLOYEES', '12', 'UBAH', "
-    "'MASTER', '0', '1');\n"
+    "'MASTER', '0', '1', null);\n"
     "insert into jejak_perubahan values (4, '2026-03-03 00:00:00', 'admin', 'ws1', 'EMPLOYEES', '2', 'UBAH', "
-    "'SETTING', '0', '1');\n"
+    "'SETTING', '0', '1', '10.0.0.5/4711');\n"
     "commit;\n";
 
 const char *const OtherShape = "sql:create table jejak_perubahan (id integer, waktu date, pemakai varchar(10));\n"
@@ -90,6 +93,8 @@ private slots:
         QTest::newRow("a day includes its last second") << "" << "" << "" << mar2 << mar2 << QStringList{"2"};
         QTest::newRow("all together") << "admin" << "EMPLOYEES" << "2" << mar3 << mar3 << QStringList{"4", "3"};
         QTest::newRow("range turned round") << "" << "" << "" << mar3 << mar1 << QStringList{};
+        // Longer than any key the trail keeps: nothing, and no complaint about its length.
+        QTest::newRow("key text longer than any key") << "" << "" << QString(61, '2') << mar1 << mar3 << QStringList{};
     }
 
     void filters()
@@ -105,8 +110,7 @@ private slots:
         QVERIFY(view.trailUsable());
         view.cbPemakai->setCurrentIndex(user.isEmpty() ? 0 : view.cbPemakai->findText(user));
         view.cbTabel->setCurrentIndex(table.isEmpty() ? 0 : view.cbTabel->findData(table));
-        view.edKunci->setText(key);
-        emit view.edKunci->editingFinished();
+        view.edKunci->setText(key); // read as it is typed, without Enter
         view.dtDari->setDate(from);
         view.dtSampai->setDate(to);
         // Each change of a filter asked for a read; the last one's rows are shown.
@@ -114,6 +118,40 @@ private slots:
         QCOMPARE(ids(view.entries()), expected);
         QVERIFY(view.lblPesan->isHidden());
         QVERIFY2(shown->errors.isEmpty(), qPrintable(shown->errors.join('\n')));
+    }
+
+    // A user's entry names the user beside the number (a user the trail does not know keeps
+    // the number alone); the address the server saw is a column of its own.
+    void userEntriesNameTheUser()
+    {
+        auto shown = showTrail({Entries});
+        TForm1_jejakPerubahan &view = *shown->view;
+        view.dtDari->setDate(QDate(2026, 3, 3));
+        view.dtSampai->setDate(QDate(2026, 3, 3));
+        QTRY_VERIFY(!view.isReading());
+        QCOMPARE(view.entries().rowCount(), 2);
+        const QVariantList newest = view.entries().rows().at(0);
+        QCOMPARE(newest.at(5).toString() + '|' + newest.at(3).toString(), QStringLiteral("2 (kasir)|10.0.0.5/4711"));
+        QCOMPARE(view.entries().rows().at(1).at(5).toString(), QStringLiteral("12"));
+    }
+
+    // Every filter box is wide enough to show what is typed in it, and the view fits the main
+    // window's designed work area, so opening it never widens the window.
+    void filterBoxesShowWhatIsTypedWithinTheDesignedWidth()
+    {
+        auto shown = showTrail({Entries});
+        TForm1_jejakPerubahan &view = *shown->view;
+        QVERIFY2(view.minimumSizeHint().width() <= TForm1_zq::clientWidth,
+                 qPrintable(QString::number(view.minimumSizeHint().width())));
+        view.resize(TForm1_zq::clientWidth, TForm1_zq::clientHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QFontMetrics metrics(view.edKunci->font());
+        QVERIFY2(view.edKunci->width() >= metrics.horizontalAdvance(QStringLiteral("dr. Ani Suryani")),
+                 qPrintable(QString::number(view.edKunci->width())));
+        QVERIFY(view.cbPemakai->width() >= metrics.horizontalAdvance(QStringLiteral("(semua pemakai)")));
+        QVERIFY(view.cbTabel->width() >= metrics.horizontalAdvance(QStringLiteral("(semua tabel)")));
+        QVERIFY(view.dtDari->width() >= metrics.horizontalAdvance(QStringLiteral("31/12/2026")));
     }
 
     // The clerk changes the range before the view's opening read has come back: what is
@@ -138,7 +176,7 @@ private slots:
                                          "execute block as declare i integer = 0; begin "
                                          "while (i < 1005) do begin "
                                          "insert into jejak_perubahan values (100 + :i, current_timestamp, 'admin', "
-                                         "'ws', 'DOKTER', 'x', 'UBAH', 'NIP', null, :i); i = i + 1; end end^\n"
+                                         "'ws', 'DOKTER', 'x', 'UBAH', 'NIP', null, :i, null); i = i + 1; end end^\n"
                                          "set term ; ^\ncommit;\n"});
         TForm1_jejakPerubahan &view = *shown->view;
         QTRY_VERIFY(!view.isReading());
