@@ -18,8 +18,10 @@ struct ExpectedColumn {
 constexpr ExpectedColumn Expected[] = {
     {"ID", 16, 0},           {"WAKTU", 35, 0},  {"PEMAKAI", 37, 40}, {"WORKSTATION", 37, 255},
     {"TABEL", 37, 31},       {"KUNCI", 37, 60}, {"AKSI", 37, 10},    {"KOLOM", 37, 31},
-    {"NILAI_LAMA", 37, 100}, {"NILAI_BARU", 37, 100},
+    {"NILAI_LAMA", 37, 100}, {"NILAI_BARU", 37, 100}, {"ALAMAT", 37, 255},
 };
+// Columns a trail made by an older module lacks: upgrade adds them.
+const QString AddedLater = QStringLiteral("ALAMAT");
 
 struct FoundColumn {
     int type = 0;
@@ -50,14 +52,20 @@ QString trailTableProblem(fb::Database &db, fb::Transaction &readTransaction)
                               "tidak dicatat. Administrator dapat menambahkannya dengan: tarven-dbsetup upgrade "
                               "--host … --database … --user …");
     QStringList faults;
+    bool older = false;
     for (const ExpectedColumn &column : Expected) {
         const QString name = QString::fromLatin1(column.name);
         const auto it = found.constFind(name);
-        if (it == found.cend())
+        if (it == found.cend() && name == AddedLater)
+            older = true;
+        else if (it == found.cend())
             faults << QStringLiteral("kolom %1 tidak ada").arg(name);
         else if (it->type != column.type || (column.length && it->length != column.length))
             faults << QStringLiteral("kolom %1 berjenis lain").arg(name);
     }
+    if (faults.isEmpty() && older)
+        return QStringLiteral("Jejak perubahan di database ini dibuat oleh versi modul yang lebih lama. Administrator "
+                              "dapat memperbaruinya dengan: tarven-dbsetup upgrade --host … --database … --user …");
     if (faults.isEmpty())
         return {};
     return QStringLiteral("Tabel JEJAK_PERUBAHAN berbentuk lain dari jejak perubahan modul ini (%1); perubahan "

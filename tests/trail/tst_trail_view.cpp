@@ -192,6 +192,13 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("missing") << DropTrail << "tarven-dbsetup upgrade";
         QTest::newRow("other shape") << QString(DropTrail) + QString(OtherShape).mid(4) << "berbentuk lain";
+        QTest::newRow("older, without the address")
+            << QString(DropTrail) +
+                   "create table jejak_perubahan (id bigint not null primary key, waktu timestamp not null, "
+                   "pemakai varchar(40), workstation varchar(255), tabel varchar(31) not null, kunci varchar(60) not null, "
+                   "aksi varchar(10) not null, kolom varchar(31) not null, nilai_lama varchar(100), nilai_baru varchar(100));\n"
+                   "commit;\n"
+            << "versi modul yang lebih lama";
     }
 
     void missingOrOtherShapeIsNamed()
