@@ -19,7 +19,7 @@ using Values = QVector<QVariant>;
 struct DataSet::Impl : ConnectionUser {
     Impl(DataSet &owner, Database &db, Transaction &read, Transaction &write)
         : self(owner), readTr(read), writeTr(write), select(db), insert(db), insertReturningKey(db), update(db),
-          remove(db), refresh(db), registration(db.impl().registry, &Registry::users, this)
+          remove(db), refresh(db), countingUpdate(db), registration(db.impl().registry, &Registry::users, this)
     {
     }
     void connectionClosing() override { self.close(); }
@@ -27,11 +27,13 @@ struct DataSet::Impl : ConnectionUser {
     bool editing() const { return state == State::Edit || state == State::Insert; }
     Values stored(int row) const { return rows.rowValues(row); }
     QHash<QString, QVariant> writeParams(const Values &current, const Values &old) const;
-    Statement::Result runWrite(Statement &statement, const QHash<QString, QVariant> &params);
+    Statement::Result runWrite(Statement &statement, const QHash<QString, QVariant> &params, bool countRows = true);
     QStringList keyFields() const;
     bool keyKnown(const Values &values) const;
     void requireKnownKey(const Values &values, const char *action) const;
     Values insertRow(const Values &current);
+    int updateRow(const Values &current, const Values &old);
+    bool readyCountingUpdate();
     std::optional<Values> reread(const Values &current, const Values &old);
     void setRow(int row, const Values &values);
     void removeRow(int row);
@@ -42,6 +44,11 @@ struct DataSet::Impl : ConnectionUser {
     Transaction &readTr;
     Transaction &writeTr;
     Statement select, insert, insertReturningKey, update, remove, refresh;
+    // The update as an execute block returning its count of changed rows, made from the
+    // update text named here (empty until made; the plain update where it cannot be).
+    Statement countingUpdate;
+    QString countingUpdateOf;
+    bool countingUpdateUsable = false;
     QHash<QString, QVariant> selectParams; // keys upper case
     bool autoCommit = false;
     bool refreshAfterPost = false;

@@ -2,6 +2,7 @@
 // delete and refresh statements, and finding the written row again by its key.
 #include "DataSetImpl.h"
 
+#include "CountingUpdate.h"
 #include "Error.h"
 #include "RowKey.h"
 #include "TransactionImpl.h"
@@ -50,10 +51,10 @@ QHash<QString, QVariant> DataSet::Impl::writeParams(const Values &current, const
     return params;
 }
 
-Statement::Result DataSet::Impl::runWrite(Statement &statement, const QHash<QString, QVariant> &params)
+Statement::Result DataSet::Impl::runWrite(Statement &statement, const QHash<QString, QVariant> &params, bool countRows)
 {
     try {
-        Statement::Result result = statement.run(writeTr, params, true);
+        Statement::Result result = statement.run(writeTr, params, true, countRows);
         if (autoCommit)
             writeTr.commit();
         return result;
@@ -121,6 +122,37 @@ Values DataSet::Impl::insertRow(const Values &current)
     return stored;
 }
 
+// Whether the update's counting form is there for the update text now set: made once per
+// text, from the update's own parameter types.
+bool DataSet::Impl::readyCountingUpdate()
+{
+    if (countingUpdateOf == update.sql())
+        return countingUpdateUsable;
+    countingUpdateUsable = false;
+    try {
+        if (const std::optional<QString> sql = update.countingUpdate(writeTr)) {
+            countingUpdate.setPositionalSql(*sql, update.parameterNames());
+            countingUpdate.ready(writeTr);
+            countingUpdateUsable = true;
+        }
+    } catch (const Error &) {
+        // The plain update runs instead, and says what is wrong with it if anything is.
+    }
+    countingUpdateOf = update.sql();
+    return countingUpdateUsable;
+}
+
+// Updates the stored row; how many rows the update changed. The count comes back with the
+// update itself: on a slow link each round trip is what a post costs.
+int DataSet::Impl::updateRow(const Values &current, const Values &old)
+{
+    const QHash<QString, QVariant> params = writeParams(current, old);
+    if (!readyCountingUpdate())
+        return runWrite(update, params).affected;
+    const Statement::Result result = runWrite(countingUpdate, params, false);
+    return result.rows.rowCount() > 0 ? result.rows.value(0, 0).toInt() : 0;
+}
+
 // Reads the row again through the refresh statement: in the write transaction while it
 // still holds uncommitted work (only it sees that), otherwise in the read transaction.
 // Columns the refresh does not return keep their values.
@@ -162,7 +194,7 @@ void DataSet::post()
         d_->requireKnownKey(old, "diubah");
         // An update that found no row stored nothing; saying so keeps the change from
         // being taken for saved when the row was deleted meanwhile.
-        if (d_->runWrite(statement, d_->writeParams(current, old)).affected == 0)
+        if (d_->updateRow(current, old) == 0)
             throw Error(Error::Kind::General,
                         "Perubahan tidak tersimpan: baris ini sudah tidak ada di database (mungkin dihapus "
                         "dari komputer lain). Batalkan, tekan Refresh, lalu masukkan perubahan lagi.");

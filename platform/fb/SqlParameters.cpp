@@ -39,10 +39,15 @@ qsizetype skipComment(const QString &sql, qsizetype i)
 
 } // namespace
 
-PositionalSql toPositional(const QString &sql)
+namespace {
+
+// Copies the text, handing each parameter marker's name (upper case; empty for "?") to
+// `replace` and writing what it returns in the marker's place.
+template <typename Replace>
+QString replaceMarkers(const QString &sql, Replace replace)
 {
-    PositionalSql out;
-    out.sql.reserve(sql.size());
+    QString out;
+    out.reserve(sql.size());
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql[i];
@@ -52,7 +57,7 @@ PositionalSql toPositional(const QString &sql)
         else
             next = skipComment(sql, i);
         if (next != i) {
-            out.sql += QStringView(sql).mid(i, next - i);
+            out += QStringView(sql).mid(i, next - i);
             i = next;
             continue;
         }
@@ -62,16 +67,33 @@ PositionalSql toPositional(const QString &sql)
                 ++end;
             // A lone ':' is not a parameter; a lone '?' is an unnamed positional one.
             if (c == '?' || end > i + 1) {
-                out.names << sql.mid(i + 1, end - i - 1).toUpper();
-                out.sql += '?';
+                out += replace(sql.mid(i + 1, end - i - 1).toUpper());
                 i = end;
                 continue;
             }
         }
-        out.sql += c;
+        out += c;
         ++i;
     }
     return out;
+}
+
+} // namespace
+
+PositionalSql toPositional(const QString &sql)
+{
+    PositionalSql out;
+    out.sql = replaceMarkers(sql, [&](const QString &name) {
+        out.names << name;
+        return QStringLiteral("?");
+    });
+    return out;
+}
+
+QString numberedMarkers(const QString &sql, const QString &prefix)
+{
+    int number = 0;
+    return replaceMarkers(sql, [&](const QString &) { return ':' + prefix + QString::number(++number); });
 }
 
 } // namespace fb

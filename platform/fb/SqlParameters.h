@@ -16,4 +16,8 @@ struct PositionalSql {
 
 PositionalSql toPositional(const QString &sql);
 
+// The text with its i-th parameter marker (named or "?") replaced by ":<prefix><i>",
+// counting from 1: the body of an execute block whose parameters stand for the markers.
+QString numberedMarkers(const QString &sql, const QString &prefix);
+
 } // namespace fb

@@ -1,6 +1,7 @@
 #include "Statement.h"
 
 #include "Codec.h"
+#include "CountingUpdate.h"
 #include "DatabaseImpl.h"
 #include "ParameterMessage.h"
 #include "TransactionImpl.h"
@@ -78,6 +79,34 @@ void Statement::setSql(const QString &sql)
     positional_ = toPositional(sql);
 }
 
+void Statement::setPositionalSql(const QString &sql, const QStringList &names)
+{
+    if (sql == sql_)
+        return;
+    if (handle_)
+        discard(db_.isConnected());
+    sql_ = sql;
+    positional_ = {sql, names};
+}
+
+void Statement::ready(Transaction &transaction)
+{
+    db_.ensureConnected();
+    transaction.start();
+    prepare(transaction);
+}
+
+std::optional<QString> Statement::countingUpdate(Transaction &transaction)
+{
+    ready(transaction);
+    Status status;
+    Ref<Firebird::IMessageMetadata> inMeta(handle_->getInputMetadata(status.get()));
+    db_.impl().check(status);
+    std::optional<QString> sql = countingUpdateSql(positional_.sql, inMeta.get(), status);
+    db_.impl().check(status);
+    return sql;
+}
+
 void Statement::requireKnownNames(const QStringList &names) const
 {
     for (const QString &name : names)
@@ -118,7 +147,8 @@ void Statement::prepare(Transaction &transaction)
     generation_ = db.generation;
 }
 
-Statement::Result Statement::run(Transaction &transaction, const QHash<QString, QVariant> &params, bool trimChar)
+Statement::Result Statement::run(Transaction &transaction, const QHash<QString, QVariant> &params, bool trimChar,
+                                 bool countRows)
 {
     db_.ensureConnected();
     transaction.start();
@@ -183,8 +213,10 @@ Statement::Result Statement::run(Transaction &transaction, const QHash<QString, 
     else if (result.hasOutput)
         result.rows.append(out);
     db.check(status);
-    result.affected = int(handle_->getAffectedRecords(status.get()));
-    db.check(status);
+    if (countRows) {
+        result.affected = int(handle_->getAffectedRecords(status.get()));
+        db.check(status);
+    }
     return result;
 }
 
