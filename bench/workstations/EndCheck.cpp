@@ -134,9 +134,7 @@ void checkTrail(const std::vector<JournalEntry> &journal, const DatabaseState &s
         ++entries[entry.key()];
     for (const auto &change : state.changes) {
         const bool module = byModule.value(change.token, !change.user.isEmpty());
-        if (!module)
-            continue;
-        if (change.user.isEmpty())
+        if (module && change.user.isEmpty())
             faults << QString("%1 %2 was made by the module without its signed-in user").arg(change.what, change.token);
         else if (entries.value(change.key()) > 0)
             --entries[change.key()];
@@ -170,12 +168,17 @@ std::vector<DatabaseState::Change> changesOf(fb::Database &db, fb::Transaction &
 
 void readTrail(fb::Database &db, fb::Transaction &tr, DatabaseState &s)
 {
+    s.trailRecorded = rowsOf(db, tr, "select count(*) from rdb$triggers where rdb$trigger_name = 'DOKTER_JEJAK'")
+                          ->value(0, 0)
+                          .toInt() > 0;
     s.changes = changesOf(db, tr,
                           "select 'edit', jabatan, coalesce(pemakai, '') from bench_dokter_edit union all "
                           "select aksi, poli, coalesce(pemakai, '') from bench_poli_change");
     s.trail = changesOf(db, tr,
                         "select iif(tabel = 'DOKTER', 'edit', iif(aksi = 'TAMBAH', 'insert', 'delete')), "
-                        "coalesce(nilai_baru, nilai_lama), pemakai from jejak_perubahan "
+                        // the plain client's entries name the process, not a workstation of the module
+                        "coalesce(nilai_baru, nilai_lama), iif(workstation containing '(pid ', '', pemakai) "
+                        "from jejak_perubahan "
                         "where (tabel = 'DOKTER' and kolom = 'JABATAN') or (tabel = 'M_POLI' and kolom = 'POLI')");
 }
 
@@ -215,6 +218,7 @@ QStringList checkEnd(const std::vector<JournalEntry> &journal, const DatabaseSta
     checkEdits(of(kinds::doctorEdit), state, faults);
     checkUnits(of(kinds::unitInsert), of(kinds::unitDelete), state, faults);
     checkSessions(journal, state, unfinishedWorkstations, faults);
-    checkTrail(journal, state, faults);
+    if (state.trailRecorded)
+        checkTrail(journal, state, faults);
     return faults;
 }

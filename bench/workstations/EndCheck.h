@@ -34,6 +34,7 @@ struct DatabaseState {
     };
     std::vector<Change> changes;
     std::vector<Change> trail;
+    bool trailRecorded = true; // false: the database has no trail triggers (measuring their cost)
 
     static DatabaseState read(fb::Database &db);
 };
@@ -44,8 +45,9 @@ struct DatabaseState {
 //     its workstation never learned, killed or cut off, may be there or not);
 //   - a doctor's position is the last committed edit of that doctor;
 //   - every session a workstation started has its end, unless its workstation did not finish;
-//   - every change the module's workstations made has its trail entry, with their user, and
-//     every trail entry its change (the plain client's changes have none).
+//   - every change has its trail entry, the module's workstations' with their user, the plain
+//     client's with its process instead, and every trail entry its change (a database
+//     without the trail's triggers has neither).
 // Returns one line per fault; empty when the check holds.
 QStringList checkEnd(const std::vector<JournalEntry> &journal, const DatabaseState &state,
                      const QSet<QString> &unfinishedWorkstations);

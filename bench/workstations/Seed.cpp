@@ -12,7 +12,7 @@ QStringList hotDoctorNames(const SeedSettings &s)
     return names;
 }
 
-QStringList seedScripts(const SeedSettings &s)
+QStringList seedScripts(const SeedSettings &s, bool withTrail)
 {
     QString users;
     for (int i = 0; i < s.workstations; ++i)
@@ -41,5 +41,9 @@ QStringList seedScripts(const SeedSettings &s)
         "create trigger bench_poli_aid for m_poli after insert or delete as begin "
         "insert into bench_poli_change values (iif(inserting, 'insert', 'delete'), coalesce(new.poli, old.poli), "
         "rdb$get_context('USER_SESSION', 'TARVEN_PEMAKAI')); end^ set term ;^ commit;",
+        // The seeding's own changes are recorded too; the end check looks at what follows.
+        withTrail ? "sql:delete from jejak_perubahan; commit;"
+                  : "sql:drop trigger employees_jejak; drop trigger dokter_jejak; drop trigger m_poli_jejak; "
+                    "drop trigger puskesmas_jejak; commit; delete from jejak_perubahan; commit;",
     };
 }

@@ -14,6 +14,8 @@ struct SeedSettings {
     int feeYear = 2023;
 };
 
-QStringList seedScripts(const SeedSettings &s);
+// withTrail false: the database without the change trail's triggers, to measure what
+// recording costs the writes.
+QStringList seedScripts(const SeedSettings &s, bool withTrail = true);
 QString workstationUser(int index);
 QStringList hotDoctorNames(const SeedSettings &s);

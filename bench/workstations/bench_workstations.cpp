@@ -6,6 +6,10 @@
 //
 //   bench_workstations [--workstations N] [--seconds S] [--hot-doctors H]
 //                      [--kill-one-workstation] [--cut-connections] [--drop-one-committed-write]
+//                      [--trail-cost]
+//
+// --trail-cost runs everything twice, on a database with the change trail's triggers and on
+// one without, and prints each side's throughput with the trail against without it.
 //
 // Exit code 0: the end check holds; 3: it found faults (listed); 1: the run could not be made.
 #include "BenchResult.h"
@@ -43,6 +47,7 @@ struct Options {
     bool killOne = false;
     bool cutConnections = false;
     bool dropOne = false;
+    bool trailCost = false;
 };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -80,8 +85,8 @@ struct Slice {
 
 class Coordinator {
 public:
-    Coordinator(const Options &o, const QString &program)
-        : o_(o), program_(program), db_(seedScripts(seedSettings()))
+    Coordinator(const Options &o, const QString &program, bool withTrail = true)
+        : o_(o), program_(program), db_(seedScripts(seedSettings(), withTrail))
     {
         writeConnectionFile(exeDir_.path(), db_.path());
         QDir(work_.path()).mkpath("journals");
@@ -103,6 +108,8 @@ public:
         const auto ours = readJournals(journals("o")), plain = readJournals(journals("p"));
         std::printf("workstations: %d, seconds per side: %.0f, hot doctors: %d\n", o_.workstations, seconds_,
                     o_.hotDoctors);
+        oursPerSecond = figuresOf(ours).done / seconds_;
+        plainPerSecond = figuresOf(plain).done / seconds_;
         const double ratio = printThroughput(figuresOf(ours), figuresOf(plain), seconds_);
         std::printf("throughput ours/plain: %.2f (at least 0.8 expected)\n", ratio);
         const QByteArray measure = QString("%1 workstations, %2 s a side: operations/s (higher is better)")
@@ -124,6 +131,8 @@ public:
             std::printf("  %s\n", qPrintable(fault));
         return 3;
     }
+
+    double oursPerSecond = 0, plainPerSecond = 0;
 
 private:
     SeedSettings seedSettings() const
@@ -287,6 +296,7 @@ void addOptions(QCommandLineParser &p)
         {"kill-one-workstation", "Kill one workstation of the module's side mid-run."},
         {"cut-connections", "Have the server end every workstation's connection mid-run, as a restart would."},
         {"drop-one-committed-write", "Remove one committed write before the end check, which must then fail."},
+        {"trail-cost", "Run with and without the change trail's triggers and compare the throughputs."},
         {"child", "Run as one workstation: ours or plain.", "side"},
         {"index", "Workstation index.", "i"},
         {"until", "End time, milliseconds since the epoch.", "ms"},
@@ -296,6 +306,28 @@ void addOptions(QCommandLineParser &p)
         {"database", "Connection string.", "text"},
     });
     p.addHelpOption();
+}
+
+// The whole run on a database with the trail, then on one without; each side's throughput
+// with the trail against without it (the module's is the figure that counts).
+int compareTrailCost(const Options &o)
+{
+    std::printf("-- with the change trail\n");
+    Coordinator with(o, QCoreApplication::applicationFilePath(), true);
+    with.run();
+    const int withCode = with.report();
+    std::printf("-- without the change trail's triggers\n");
+    Coordinator without(o, QCoreApplication::applicationFilePath(), false);
+    without.run();
+    const int withoutCode = without.report();
+    const double ours = with.oursPerSecond / std::max(without.oursPerSecond, 1e-9);
+    const double plain = with.plainPerSecond / std::max(without.plainPerSecond, 1e-9);
+    std::printf("throughput with the trail / without: module %.2f (at least 0.9 expected), plain client %.2f\n", ours,
+                plain);
+    printResult("module's operations/s with the change trail vs without (higher is better)", with.oursPerSecond,
+                without.oursPerSecond, "/s");
+    std::fflush(stdout);
+    return withCode != 0 ? withCode : withoutCode;
 }
 
 } // namespace
@@ -317,6 +349,9 @@ int main(int argc, char **argv)
         o.killOne = args.isSet("kill-one-workstation");
         o.cutConnections = args.isSet("cut-connections");
         o.dropOne = args.isSet("drop-one-committed-write");
+        o.trailCost = args.isSet("trail-cost");
+        if (o.trailCost)
+            return compareTrailCost(o);
         Coordinator coordinator(o, QCoreApplication::applicationFilePath());
         coordinator.run();
         const int code = coordinator.report();
