@@ -115,6 +115,7 @@ private slots:
     {
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(3); // April
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
@@ -148,6 +149,7 @@ private slots:
     {
         FeeFixture f({"sql:drop table jual;\ncommit;\n"});
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(view->chartFee->title().startsWith("Grafik fee tidak dapat dibaca: "), 20000);
         QVERIFY(view->chartFee->months().isEmpty());
         QVERIFY(view->chartFee->chart()->series().isEmpty());
@@ -159,6 +161,7 @@ private slots:
     {
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(3);
         QVERIFY(view->chartFee->isLoading());
