@@ -229,7 +229,7 @@ private slots:
         CountingPrompt prompt;
         FeeFixture f({}, {{}, password});
         TForm1_feeRawat *view = f.showView();
-        QCOMPARE(prompt.calls, 2); // the month list's holder and the report holder
+        QVERIFY2(prompt.calls == 2, qPrintable(f.errors.join('\n'))); // the month list's holder and the report holder
         showMarch2024(*view);
         view->JvComboBox1->setCurrentIndex(3);
         QVERIFY(readsCame(*view));

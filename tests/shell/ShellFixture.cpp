@@ -21,10 +21,10 @@ void removeElement(const QString &path, const QString &name)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the connection file cannot be read");
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromLatin1(file.readAll()); // byte for byte: the file is 8-bit ANSI
     file.close();
     text.remove(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(name)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toLatin1()) < 0)
         throw std::runtime_error("the connection file cannot be written");
 }
 

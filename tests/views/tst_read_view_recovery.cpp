@@ -139,7 +139,7 @@ private slots:
         widenFilter(v);
         QVERIFY(settled(v));
         QCOMPARE(prompt.calls, 2);
-        QCOMPARE(v.rows(), 1);
+        QVERIFY2(v.rows() == 1, qPrintable(v.message->text()));
         widenFilter(v);
         QVERIFY(settled(v));
         QCOMPARE(prompt.calls, 2);
