@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QToolButton>
 #include <QComboBox>
 #include <QHash>
 #include <QSpinBox>
