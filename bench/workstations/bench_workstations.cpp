@@ -9,7 +9,8 @@
 //                      [--trail-cost]
 //
 // --trail-cost runs everything twice, on a database with the change trail's triggers and on
-// one without, and prints each side's throughput with the trail against without it.
+// one without, slice by slice in turns, and prints each side's throughput with the trail
+// against without it.
 //
 // Exit code 0: the end check holds; 3: it found faults (listed); 1: the run could not be made.
 #include "BenchResult.h"
@@ -96,10 +97,17 @@ public:
     // machine that grows busier mid-run weighs on both alike.
     void run()
     {
+        for (int part = 0; part < parts; ++part)
+            runPart(part);
+    }
+    // One of the four slices, in that order (so two runs can take turns slice by slice).
+    static constexpr int parts = 4;
+    void runPart(int part)
+    {
         const int half = std::max(1, o_.seconds / 2);
         const QList<Slice> slices{{"plain", "p1"}, {"ours", "o1"}, {"ours", "o2"}, {"plain", "p2"}};
-        for (const Slice &slice : slices)
-            runSlice(slice, half, slice.tag == "o1");
+        const Slice &slice = slices.at(part);
+        runSlice(slice, half, slice.tag == "o1");
         seconds_ = 2.0 * half;
     }
 
@@ -308,17 +316,20 @@ void addOptions(QCommandLineParser &p)
     p.addHelpOption();
 }
 
-// The whole run on a database with the trail, then on one without; each side's throughput
-// with the trail against without it (the module's is the figure that counts).
+// The run on a database with the trail and on one without, taking turns slice by slice so
+// that a machine growing busier weighs on both; each side's throughput with the trail
+// against without it (the module's is the figure that counts).
 int compareTrailCost(const Options &o)
 {
-    std::printf("-- with the change trail\n");
     Coordinator with(o, QCoreApplication::applicationFilePath(), true);
-    with.run();
+    Coordinator without(o, QCoreApplication::applicationFilePath(), false);
+    for (int part = 0; part < Coordinator::parts; ++part) {
+        with.runPart(part);
+        without.runPart(part);
+    }
+    std::printf("-- with the change trail\n");
     const int withCode = with.report();
     std::printf("-- without the change trail's triggers\n");
-    Coordinator without(o, QCoreApplication::applicationFilePath(), false);
-    without.run();
     const int withoutCode = without.report();
     const double ours = with.oursPerSecond / std::max(without.oursPerSecond, 1e-9);
     const double plain = with.plainPerSecond / std::max(without.plainPerSecond, 1e-9);
