@@ -250,7 +250,8 @@ grant insert on jejak_perubahan to procedure jejak_tulis^
 grant usage on generator gen_jejak_perubahan to procedure jejak_tulis^
 
 /* trail-part procedure JEJAK_CATAT
-   One entry when the column's value changed (an insert changes it from nothing, a delete to
+   One entry when the column's value changed (the triggers ask first, so that a column left
+   as it was costs no call) (an insert changes it from nothing, a delete to
    nothing); the old and the new value as text, of any length the column holds. */
 create or alter procedure jejak_catat (
   tabel varchar(31), kunci varchar(32765), aksi varchar(10), kolom varchar(31),
@@ -284,24 +285,39 @@ declare aksi varchar(10);
 begin
   kunci = coalesce(new.kode, old.kode);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  if (old.kode is distinct from new.kode) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KODE', old.kode, new.kode);
+  if (old.nama is distinct from new.nama) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'NAMA', old.nama, new.nama);
   /* a password is recorded as changed, never its value */
   if (old.passwd is distinct from new.passwd) then
     execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PASSWD', null, trim(iif(deleting, 'dihapus', 'diubah')));
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KASIR', old.kasir, new.kasir);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'REPORT', old.report, new.report);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BELI', old.beli, new.beli);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PEMBELIAN', old.pembelian, new.pembelian);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PENJUALAN', old.penjualan, new.penjualan);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KEUANGAN', old.keuangan, new.keuangan);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'LAPORAN', old.laporan, new.laporan);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'SETTING', old.setting, new.setting);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BARANG', old.barang, new.barang);
-  execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BOX', old.box, new.box);
+  if (old.adm is distinct from new.adm) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'ADM', old.adm, new.adm);
+  if (old.master is distinct from new.master) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MASTER', old.master, new.master);
+  if (old.manajer is distinct from new.manajer) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'MANAJER', old.manajer, new.manajer);
+  if (old.kasir is distinct from new.kasir) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KASIR', old.kasir, new.kasir);
+  if (old.report is distinct from new.report) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'REPORT', old.report, new.report);
+  if (old.beli is distinct from new.beli) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BELI', old.beli, new.beli);
+  if (old.pembelian is distinct from new.pembelian) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PEMBELIAN', old.pembelian, new.pembelian);
+  if (old.penjualan is distinct from new.penjualan) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'PENJUALAN', old.penjualan, new.penjualan);
+  if (old.keuangan is distinct from new.keuangan) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'KEUANGAN', old.keuangan, new.keuangan);
+  if (old.laporan is distinct from new.laporan) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'LAPORAN', old.laporan, new.laporan);
+  if (old.setting is distinct from new.setting) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'SETTING', old.setting, new.setting);
+  if (old.barang is distinct from new.barang) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BARANG', old.barang, new.barang);
+  if (old.box is distinct from new.box) then
+    execute procedure jejak_catat('EMPLOYEES', :kunci, :aksi, 'BOX', old.box, new.box);
 end^
 grant execute on procedure jejak_catat to trigger employees_jejak^
 
@@ -312,9 +328,12 @@ declare aksi varchar(10);
 begin
   kunci = coalesce(new.nama, old.nama);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
-  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
-  execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
+  if (old.nama is distinct from new.nama) then
+    execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  if (old.nip is distinct from new.nip) then
+    execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'NIP', old.nip, new.nip);
+  if (old.jabatan is distinct from new.jabatan) then
+    execute procedure jejak_catat('DOKTER', :kunci, :aksi, 'JABATAN', old.jabatan, new.jabatan);
 end^
 grant execute on procedure jejak_catat to trigger dokter_jejak^
 
@@ -325,8 +344,10 @@ declare aksi varchar(10);
 begin
   kunci = coalesce(new.id_poli, old.id_poli);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
-  execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
+  if (old.id_poli is distinct from new.id_poli) then
+    execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'ID_POLI', old.id_poli, new.id_poli);
+  if (old.poli is distinct from new.poli) then
+    execute procedure jejak_catat('M_POLI', :kunci, :aksi, 'POLI', old.poli, new.poli);
 end^
 grant execute on procedure jejak_catat to trigger m_poli_jejak^
 
@@ -337,13 +358,20 @@ declare aksi varchar(10);
 begin
   kunci = coalesce(new.id_puskesmas, old.id_puskesmas);
   aksi = trim(iif(inserting, 'TAMBAH', iif(updating, 'UBAH', 'HAPUS')));
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KECAMATAN', old.kecamatan, new.kecamatan);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KOTA', old.kota, new.kota);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'PROP', old.prop, new.prop);
-  execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ADL_AKTIF', old.adl_aktif, new.adl_aktif);
+  if (old.id_puskesmas is distinct from new.id_puskesmas) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ID_PUSKESMAS', old.id_puskesmas, new.id_puskesmas);
+  if (old.nama is distinct from new.nama) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'NAMA', old.nama, new.nama);
+  if (old.desa is distinct from new.desa) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'DESA', old.desa, new.desa);
+  if (old.kecamatan is distinct from new.kecamatan) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KECAMATAN', old.kecamatan, new.kecamatan);
+  if (old.kota is distinct from new.kota) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'KOTA', old.kota, new.kota);
+  if (old.prop is distinct from new.prop) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'PROP', old.prop, new.prop);
+  if (old.adl_aktif is distinct from new.adl_aktif) then
+    execute procedure jejak_catat('PUSKESMAS', :kunci, :aksi, 'ADL_AKTIF', old.adl_aktif, new.adl_aktif);
 end^
 grant execute on procedure jejak_catat to trigger puskesmas_jejak^
 

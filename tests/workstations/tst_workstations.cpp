@@ -122,10 +122,21 @@ void TstWorkstations::endCheckNamesFaults_data()
         s.state.changes[1].user.clear();
         s.state.trail.erase(s.state.trail.begin() + 1);
     }) << "edit e2 was made by the module without its signed-in user";
-    QTest::newRow("plain client's change, no entry") << Change([](Scenario &s) {
+    // Every client's change is recorded; the plain client's entry names no module user.
+    QTest::newRow("plain client's change with its entry") << Change([](Scenario &s) {
         s.journal.push_back(entry(kinds::unitInsert, "u3", Outcome::Done, {}, {}, "p1-w02"));
         s.state.units << "u3";
         s.state.changes.push_back({"insert", "u3", ""});
+        s.state.trail.push_back({"insert", "u3", ""});
+    }) << "";
+    QTest::newRow("plain client's change without its entry") << Change([](Scenario &s) {
+        s.journal.push_back(entry(kinds::unitInsert, "u3", Outcome::Done, {}, {}, "p1-w02"));
+        s.state.units << "u3";
+        s.state.changes.push_back({"insert", "u3", ""});
+    }) << "insert u3 by nobody has no trail entry";
+    QTest::newRow("a database without the trail's triggers") << Change([](Scenario &s) {
+        s.state.trail.clear();
+        s.state.trailRecorded = false;
     }) << "";
     QTest::newRow("committed session start lost") << Change([](Scenario &s) { s.state.sessions.clear(); })
                                                   << "session L1, started by o1-w01, is lost";
