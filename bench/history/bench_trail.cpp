@@ -41,14 +41,16 @@ int entryCount()
 
 // Entries spread over six years up to now, as the triggers write them (a few users, every
 // recorded table, a user's entries keyed by number), written straight into the table in
-// chunks of a million so that no single isql run meets the test support's time limit.
+// chunks of half a million, each committed by its own isql run, so that no run meets the
+// test support's time limit; the time index is built once at the end.
 QStringList fillScripts(int entries)
 {
-    constexpr int chunk = 1000000;
+    constexpr int chunk = 500000;
     const int minutes = 6 * 365 * 24 * 60;
     QStringList scripts{"sql:insert into employees (kode, nama, passwd, setting) values (1, 'admin', 'a', 1);\n"
                         "insert into employees (kode, nama, passwd, setting) values (2, 'kasir', 'k', 0);\n"
-                        "commit;\ndelete from jejak_perubahan;\ncommit;\n"};
+                        "commit;\ndelete from jejak_perubahan;\ncommit;\n",
+                        "sql:alter index idx_jejak_waktu inactive; commit;"};
     for (int from = 0; from < entries; from += chunk) {
         scripts << QString("sql:set term ^; execute block as declare i integer = %1; begin "
                            "while (i < %2) do begin insert into jejak_perubahan values (:i + 100, "
@@ -60,6 +62,7 @@ QStringList fillScripts(int entries)
                        .arg(std::min(entries, from + chunk))
                        .arg(minutes);
     }
+    scripts << "sql:alter index idx_jejak_waktu active; commit;";
     return scripts;
 }
 

@@ -18,17 +18,16 @@
 
 namespace {
 
-const char *const Users = "sql:insert into employees (kode, nama, passwd, adm, master, setting, kasir) "
+const QString UsersRows = "sql:insert into employees (kode, nama, passwd, adm, master, setting, kasir) "
                           "values (1, 'admin', 'rahasia-lama', 1, 1, 1, 0);\n"
                           "insert into employees (kode, nama, passwd, adm, master, setting, kasir) "
                           "values (2, 'kasir', 'k', 0, 0, 0, 1);\n"
                           "insert into dokter values ('dr. Ani', '197001', 'Kepala');\n"
                           "insert into m_poli values (7, 'Umum');\n"
                           "insert into puskesmas (id_puskesmas, nama, kota) values (1, 'Puskesmas Lama', 'Kupang');\n"
-                          "commit;\n"
-                          // the fixture's own rows are recorded too; the tests look at what follows
-                          "delete from jejak_perubahan;\n"
                           "commit;\n";
+// The fixture's own rows are recorded too; the tests look at what follows.
+const QString Users = UsersRows + "delete from jejak_perubahan;\ncommit;\n";
 
 fb::TransactionParams writeParams()
 {
@@ -384,7 +383,7 @@ void TestTrailWriting::withoutTrailTableEverythingAsBefore_data()
 void TestTrailWriting::withoutTrailTableEverythingAsBefore()
 {
     QFETCH(QString, trail);
-    TestDatabase tdb({trail, Users});
+    TestDatabase tdb({trail, UsersRows});
     auto db = moduleConnection(tdb);
     run(*db, "insert into dokter (nama, nip) values ('dr. Budi', '1')");
     run(*db, "update employees set passwd = 'baru' where kode = 1");
