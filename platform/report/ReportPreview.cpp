@@ -196,7 +196,8 @@ void ReportPreview::fitToScreen()
     if (!screen)
         return;
     setScreen(screen);
-    setGeometry(screen->availableGeometry());
+    setGeometry(screen->availableGeometry()); // clears the maximized state: asked for again
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool ReportPreview::isPreparing() const

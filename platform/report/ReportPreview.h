@@ -48,6 +48,9 @@ public:
     ReportPreview(const ReportLayout &layout, const ReportData &data, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
+    // Before the first show the window is given its screen's available area.
+    void setVisible(bool visible) override;
+
     // The pages shown: those prepared here, or those of a saved statement opened here.
     const QList<ReportPage> &pages() const { return pages_; }
     // The pages prepared from the layout and data, whatever has been opened since.
@@ -108,8 +111,6 @@ public slots:
 signals:
     void pageAdded(int pageCount);
     void preparationFinished();
-
-    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -72,6 +72,19 @@ int inkOn(QWidget *view)
     return ink;
 }
 
+// Types the path into the dialog's name box as a person would and accepts. A name chosen
+// with selectFile() alone may be replaced by the dialog's suggestion once it has read the
+// suggested folder (typed text, in the focused box, never is).
+void answerFileDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(name->hasFocus());
+    name->setText(path);
+    static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept, reached virtually
+}
+
 void click(ReportPreview *preview, const char *name)
 {
     auto *button = preview->findChild<QToolButton *>(QLatin1String(name));
@@ -161,8 +174,7 @@ private slots:
             connect(&answer, &QTimer::timeout, preview, [&] {
                 if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
                     answer.stop();
-                    dialog->selectFile(path);
-                    static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept, reached virtually
+                    answerFileDialog(dialog, path);
                 }
             });
             answer.start(10);
@@ -188,8 +200,7 @@ private slots:
                 if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
                     answer.stop();
                     suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                    dialog->selectFile(dir.filePath(QStringLiteral("maret")));
-                    static_cast<QDialog *>(dialog)->accept();
+                    answerFileDialog(dialog, dir.filePath(QStringLiteral("maret")));
                 }
             });
             answer.start(10);
@@ -302,8 +313,7 @@ private slots:
                 pagesWhenAsked = int(preview->pages().size());
                 preparingWhenAsked = preview->isPreparing();
                 if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-                    files->selectFile(path);
-                    static_cast<QDialog *>(files)->accept();
+                    answerFileDialog(files, path);
                 } else {
                     static_cast<QDialog *>(modal)->reject(); // the print dialog: no printer here
                 }
