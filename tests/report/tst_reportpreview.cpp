@@ -7,6 +7,10 @@
 #include <report/PdfExport.h>
 #include <report/ReportBuilder.h>
 #include <report/ReportPreview.h>
+#include <report/StatementFormat.h>
+#include <display/DisplayFormat.h>
+#include <files/SaveFileDialog.h>
+#include <guard/Guard.h>
 
 #include <QApplication>
 #include <QDir>
@@ -373,6 +377,150 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), older);
         }
+    }
+
+    // A statement saved from one preview and opened in another shows the pages as they were
+    // prepared, not the report that preview prepares, and every tool works on it.
+    void aSavedStatementOpensAsItWasPrepared()
+    {
+        QTemporaryDir dir;
+        report::BandReport january = feeReport(100); // three pages
+        january.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
+        QList<report::ReportPage> saved;
+        QString suggested;
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, preview, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                    answerFileDialog(dialog, dir.filePath(QStringLiteral("januari"))); // the suffix is added
+                }
+            });
+            answer.start(10);
+            click(preview, "saveStatementButton"); // at once: it waits for the last page
+            saved = preview->pages();
+            QVERIFY(report::writePdf(saved, dir.filePath(QStringLiteral("fresh.pdf"))));
+        });
+        january.showReport();
+        QCOMPARE(suggested, QStringLiteral("Fee Rawat Januari 2026.tarvenlap"));
+        QCOMPARE(saved.size(), 3);
+        const QString file = dir.filePath(QStringLiteral("januari.tarvenlap"));
+        QVERIFY(QFile::exists(file));
+
+        report::BandReport other = feeReport(3); // one page of other figures
+        other.setDocumentName(QStringLiteral("Fee Rawat Februari 2026"));
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            QTRY_VERIFY(!preview->isPreparing());
+            const QString titleBefore = preview->windowTitle();
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, preview, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    QCOMPARE(dialog->objectName(), QStringLiteral("openStatementDialog"));
+                    answerFileDialog(dialog, file);
+                }
+            });
+            answer.start(10);
+            click(preview, "openStatementButton");
+            QVERIFY(preview->showsSavedStatement());
+            QVERIFY(preview->pages() == saved);
+            QVERIFY(preview->windowTitle() != titleBefore);
+            QVERIFY2(preview->windowTitle().contains(QLatin1String("Laporan tersimpan"))
+                         && preview->windowTitle().contains(QLatin1String("Fee Rawat Januari 2026"))
+                         && preview->windowTitle().contains(
+                             display::dateTimeText(preview->shownStatement().preparedAt)),
+                     qPrintable(preview->windowTitle()));
+            QCOMPARE(preview->suggestedPdfName(), QStringLiteral("Fee Rawat Januari 2026.pdf"));
+            QCOMPARE(preview->findChild<QListWidget *>("outlineList")->count(), 3);
+            QCOMPARE(preview->currentPage(), 0);
+            click(preview, "lastPageButton");
+            QCOMPARE(preview->currentPage(), 2);
+            QVERIFY(preview->findText(QStringLiteral("Hal : 2")));
+            QCOMPARE(preview->currentPage(), 1);
+            click(preview, "zoomInButton");
+            QVERIFY(preview->zoom() > 1.0);
+            QVERIFY(inkOn(preview->findChild<report::PageView *>("pageView")) > 1000);
+
+            // Exported again, it prints the same text as the statement did when fresh.
+            answer.disconnect();
+            connect(&answer, &QTimer::timeout, preview, [&] {
+                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    answerFileDialog(dialog, dir.filePath(QStringLiteral("reopened.pdf")));
+                }
+            });
+            answer.start(10);
+            click(preview, "pdfButton");
+        });
+        other.showReport();
+        const QStringList fresh = pdfPagesText(dir.filePath(QStringLiteral("fresh.pdf")));
+        QCOMPARE(fresh.size(), 3);
+        QCOMPARE(pdfPagesText(dir.filePath(QStringLiteral("reopened.pdf"))), fresh);
+        // The report of the preview is what it prepared, not the statement opened there.
+        QCOMPARE(other.preparedPages().size(), 1);
+    }
+
+    // A file that is not a statement is refused in one sentence; what was shown stays.
+    void aFileThatIsNoStatementLeavesThePreviewAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("foto.tarvenlap"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n not a statement");
+        }
+        QStringList errors;
+        guard::setErrorSink([&](const QString &message) { errors << message; });
+        ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(100).data());
+        preview.prepareRemainingPages();
+        const QList<report::ReportPage> pages = preview.pages();
+        const QString title = preview.windowTitle();
+        QVERIFY(!preview.openStatementFrom(path));
+        guard::setErrorSink({});
+        QCOMPARE(errors, QStringList{report::statementFaultText(report::StatementFault::NotAStatement)});
+        QVERIFY(preview.pages() == pages);
+        QCOMPARE(preview.windowTitle(), title);
+        QVERIFY(!preview.showsSavedStatement());
+    }
+
+    void savingSuggestsAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("documentsFolder");
+        QTest::newRow("PDF, a fresh account") << "pdfButton" << false;
+        QTest::newRow("PDF, with documents") << "pdfButton" << true;
+        QTest::newRow("statement, a fresh account") << "saveStatementButton" << false;
+        QTest::newRow("statement, with documents") << "saveStatementButton" << true;
+    }
+
+    // A fresh account has no documents folder: the home folder is suggested instead.
+    void savingSuggestsAFolderThatExists()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, documentsFolder);
+        QTemporaryDir home;
+        if (documentsFolder)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QString suggested;
+        files::setSaveFileAsker([&](QWidget *, const QString &path) {
+            suggested = path;
+            return QString(); // cancelled
+        });
+        ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(1).data());
+        preview.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
+        preview.findChild<QToolButton *>(tool)->click();
+        files::setSaveFileAsker({});
+        qputenv("HOME", oldHome);
+        oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+        const QString folder = documentsFolder ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QCOMPARE(QFileInfo(suggested).absolutePath(), folder);
+        QVERIFY(QFileInfo(suggested).fileName().startsWith(QLatin1String("Fee Rawat Januari 2026.")));
     }
 
     void preparationErrorsAreShownInOneBox()

@@ -201,7 +201,7 @@ private slots:
             << FileBuilder().document().u32(1).f64(210).f64(297).u32(1).f64(0).f64(0).f64(1).f64(1)
                    .u32(0xffffffffu).bytes(QByteArray(64, 0)).sealed()
             << StatementFault::BeyondLimits;
-        QTest::newRow("text longer than the file")
+        QTest::newRow("body shorter than the header says")
             << FileBuilder().text(QByteArray(10, 'a')).sealed().left(16) + QByteArray("\x00\x10\x00\x00", 4)
             << StatementFault::Truncated;
         QTest::newRow("document name not UTF-8")
