@@ -1,24 +1,25 @@
 #include "StatementFile.h"
 
+#include "files/SafeFileWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace report {
 
 namespace {
 
-// Every byte of a statement file goes out through here: written beside the target and
-// renamed over it once complete, so a failure half-way leaves the old file as it was.
+// Every byte of a statement file goes out through the one safe writer: a failure half-way
+// leaves the old file as it was.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    try {
+        files::writeFileSafely(path, bytes);
         return true;
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    *error = QStringLiteral("Laporan tidak dapat disimpan ke %1: %2.").arg(path, reason);
-    return false;
+    } catch (const files::SafeWriteError &e) {
+        *error = e.message();
+        return false;
+    }
 }
 
 StatementFileRead refused(StatementFault fault, const QString &refusal = {})

@@ -11,7 +11,8 @@ inline constexpr char statementSuffix[] = "tarvenlap";
 
 // Writes the statement to path whole or not at all (an older file of that name stays as it
 // was). A statement the reader would refuse (beyond its limits) is not written. False with
-// one Indonesian sentence in error when nothing was written.
+// the reason in Indonesian in error when nothing was written (a failed write adds the
+// system's own text on a line below its sentence).
 bool saveStatementFile(const SavedStatement &statement, const QString &path, QString *error);
 
 struct StatementFileRead {

@@ -288,7 +288,7 @@ private slots:
         for (const auto &[statement, target] : cases) {
             QString error;
             QVERIFY(!report::saveStatementFile(statement, target, &error));
-            QVERIFY2(!error.isEmpty() && !error.contains('\n'), qPrintable(error));
+            QVERIFY2(error.section('\n', 0, 0).endsWith('.'), qPrintable(error)); // one sentence first
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
