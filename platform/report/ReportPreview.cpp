@@ -123,8 +123,8 @@ QToolButton *ReportPreview::addTool(ToolFlowLayout *layout, const QString &objec
 void ReportPreview::buildToolBar(ToolFlowLayout *layout)
 {
     addTool(layout, QStringLiteral("printButton"), tr("Print"), &ReportPreview::printReport, QKeySequence::Print);
-    addTool(layout, QStringLiteral("pdfButton"), tr("Save as PDF"), &ReportPreview::saveAsPdf,
-            QKeySequence(Qt::CTRL | Qt::Key_E));
+    // No shortcut: Ctrl+E is the grids' export to CSV, which a caller may add here.
+    addTool(layout, QStringLiteral("pdfButton"), tr("Save as PDF"), &ReportPreview::saveAsPdf);
     addTool(layout, QStringLiteral("saveStatementButton"), tr("Simpan laporan"), &ReportPreview::saveStatement,
             QKeySequence::Save);
     addTool(layout, QStringLiteral("openStatementButton"), tr("Buka laporan tersimpan"),
