@@ -54,27 +54,42 @@ void ToolFlowLayout::setGeometry(const QRect &rect)
     arrange(rect, true);
 }
 
+// Rows are filled first, then each item is centred on its row's height, so a label beside
+// taller buttons sits on their middle line.
 int ToolFlowLayout::arrange(const QRect &rect, bool place) const
 {
     const QRect room = rect.marginsRemoved(contentsMargins());
     const int gap = qMax(0, spacing());
+    struct Placed {
+        QLayoutItem *item;
+        QRect box;
+    };
+    QList<Placed> row;
     int x = room.x();
     int y = room.y();
     int rowHeight = 0;
+    const auto finishRow = [&] {
+        if (place) {
+            for (const Placed &placed : row)
+                placed.item->setGeometry(placed.box.translated(0, (rowHeight - placed.box.height()) / 2));
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : items_) {
         if (item->isEmpty()) // a hidden tool takes no room
             continue;
         const QSize size = item->sizeHint().boundedTo(QSize(qMax(1, room.width()), QWIDGETSIZE_MAX));
         if (x > room.x() && x + size.width() > room.right() + 1) {
+            finishRow();
             x = room.x();
             y += rowHeight + gap;
             rowHeight = 0;
         }
-        if (place)
-            item->setGeometry(QRect(QPoint(x, y), size));
+        row.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + gap;
         rowHeight = qMax(rowHeight, size.height());
     }
+    finishRow();
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();
 }
