@@ -11,30 +11,30 @@
 #include "files/SaveFileDialog.h"
 #include "guard/Guard.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QScreen>
-#include <QShortcut>
-#include <algorithm>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace report {
 
@@ -42,6 +42,7 @@ constexpr double zoomStep = 1.25;
 constexpr double minZoom = 0.1;
 constexpr double maxZoom = 8.0;
 constexpr int outlineWidth = 150;
+constexpr int maxSuggestedNameLength = 120;
 
 ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data, QWidget *parent)
     : QDialog(parent), layout_(layout), data_(data), printer_(QPrinter::HighResolution)
@@ -383,7 +384,8 @@ QString ReportPreview::suggestedPdfName() const
     // Characters a file name cannot hold on the systems the file may travel to.
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     name.replace(unsafe, QStringLiteral("-"));
-    return name.trimmed() + QStringLiteral(".pdf");
+    // A name read from a saved statement may be of any length; a file name may not.
+    return name.left(maxSuggestedNameLength).trimmed() + QStringLiteral(".pdf");
 }
 
 // In the desktop's documents folder when there is one, else in the home folder: a fresh
