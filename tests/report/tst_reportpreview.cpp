@@ -89,6 +89,31 @@ void answerFileDialog(QFileDialog *dialog, const QString &path)
     static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept, reached virtually
 }
 
+// Answers the next file dialog with path from a timer (the dialog runs its own event loop,
+// so the code that opened it cannot answer it), keeping what the dialog suggested.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString &path)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer_.stop();
+            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialogName = dialog->objectName();
+            answerFileDialog(dialog, path);
+        });
+        timer_.start(10);
+    }
+
+    QString suggested;  // the file name the dialog offered
+    QString dialogName; // its object name
+
+private:
+    QTimer timer_;
+};
+
 void click(ReportPreview *preview, const char *name)
 {
     auto *button = preview->findChild<QToolButton *>(QLatin1String(name));
@@ -174,14 +199,7 @@ private slots:
         report::BandReport report = feeReport(60);
         whilePreviewIsOpen([&](ReportPreview *preview) {
             QTRY_VERIFY(!preview->isPreparing());
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    answerFileDialog(dialog, path);
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer answer(path);
             click(preview, "pdfButton");
         });
         report.showReport();
@@ -199,16 +217,9 @@ private slots:
         report.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
         QString suggested;
         whilePreviewIsOpen([&](ReportPreview *preview) {
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                    answerFileDialog(dialog, dir.filePath(QStringLiteral("maret")));
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer answer(dir.filePath(QStringLiteral("maret")));
             click(preview, "pdfButton");
+            suggested = answer.suggested;
         });
         report.showReport();
         QCOMPARE(suggested, QStringLiteral("Fee Rawat Januari 2026.pdf"));
@@ -389,16 +400,9 @@ private slots:
         QList<report::ReportPage> saved;
         QString suggested;
         whilePreviewIsOpen([&](ReportPreview *preview) {
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                    answerFileDialog(dialog, dir.filePath(QStringLiteral("januari"))); // the suffix is added
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer answer(dir.filePath(QStringLiteral("januari"))); // the suffix is added
             click(preview, "saveStatementButton"); // at once: it waits for the last page
+            suggested = answer.suggested;
             saved = preview->pages();
             QVERIFY(report::writePdf(saved, dir.filePath(QStringLiteral("fresh.pdf"))));
         });
@@ -413,16 +417,9 @@ private slots:
         whilePreviewIsOpen([&](ReportPreview *preview) {
             QTRY_VERIFY(!preview->isPreparing());
             const QString titleBefore = preview->windowTitle();
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    QCOMPARE(dialog->objectName(), QStringLiteral("openStatementDialog"));
-                    answerFileDialog(dialog, file);
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer opening(file);
             click(preview, "openStatementButton");
+            QCOMPARE(opening.dialogName, QStringLiteral("openStatementDialog"));
             QVERIFY(preview->showsSavedStatement());
             QVERIFY(preview->pages() == saved);
             QVERIFY(preview->windowTitle() != titleBefore);
@@ -443,14 +440,7 @@ private slots:
             QVERIFY(inkOn(preview->findChild<report::PageView *>("pageView")) > 1000);
 
             // Exported again, it prints the same text as the statement did when fresh.
-            answer.disconnect();
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    answerFileDialog(dialog, dir.filePath(QStringLiteral("reopened.pdf")));
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer exporting(dir.filePath(QStringLiteral("reopened.pdf")));
             click(preview, "pdfButton");
         });
         other.showReport();
