@@ -11,18 +11,6 @@
 
 namespace {
 
-// A stored flag as the person reads it; a value other than 0 and 1 is shown as stored.
-QString flagText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QStringLiteral("-");
-    switch (value.toInt()) {
-    case 0: return QStringLiteral("Tidak");
-    case 1: return QStringLiteral("Ya");
-    default: return value.toString();
-    }
-}
-
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
