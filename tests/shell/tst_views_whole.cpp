@@ -82,7 +82,8 @@ QString pendingWork(const QString &className)
     if (className == "TForm1_feeRawat")
         return "the fee chart's month labels are shortened at the designed size; its fix comes with the fee view's own work";
     if (className == "ReportPreview")
-        return "the statement's preview opens wider than the screen; its fix comes with the preview's own work";
+        return "the statement's preview's tool row is wider than a 1,024-px screen and cuts its find box; "
+               "its fix comes with the preview's own work";
     return {};
 }
 
