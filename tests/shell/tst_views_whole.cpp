@@ -57,20 +57,23 @@ QString words(const QString &start, int length)
 }
 
 // Runs check on the modal window accept() picks once it shows, from a timer: whatever
-// loop runs meanwhile (a print waiting for its read, the window's own) goes on.
-void whenModalShows(const std::function<bool(QWidget *)> &accept, const std::function<void(QWidget *)> &check)
+// loop runs meanwhile (a print waiting for its read, the window's own) goes on. The timer
+// goes with the returned pointer, so a window that never showed leaves nothing behind.
+std::unique_ptr<QTimer> whenModalShows(const std::function<bool(QWidget *)> &accept,
+                                       const std::function<void(QWidget *)> &check)
 {
-    auto *timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, accept, check] {
+    QTimer *t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, accept, check] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || !accept(modal))
             return;
-        timer->stop();
-        timer->deleteLater();
+        t->stop();
         check(modal);
     });
     timer->start();
+    return timer;
 }
 
 // What the other engineers' pending work still leaves wrong in a view; a view that shows
@@ -229,6 +232,9 @@ private slots:
             faults << "cut:\n  " + cut;
         QVERIFY(host(0, "TForm1_pembuka"));
         sizeKept("back home,");
+        // The one box expected: the fee view's messaging peer does not run here.
+        for (const QString &box : run->robot->messages)
+            QVERIFY2(box.contains("Connection refused") || box.contains("Sambungan ditolak"), qPrintable(box));
 
         if (!faults.isEmpty() && !pendingWork(className).isEmpty()) {
             qInfo().noquote() << className << "still shows:" << faults.join("\n");
@@ -247,7 +253,7 @@ private slots:
         QVERIFY(host(1, "TForm1_feeRawat"));
         bool seen = false;
         QString fault;
-        whenModalShows([](QWidget *w) { return qobject_cast<report::ReportPreview *>(w) != nullptr; },
+        const auto watch = whenModalShows([](QWidget *w) { return qobject_cast<report::ReportPreview *>(w) != nullptr; },
                        [&](QWidget *preview) {
                            seen = true;
                            fault = outsideTheScreen(preview) + cutReport(preview);
@@ -272,7 +278,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1_zq));
         bool seen = false;
         QString fault;
-        whenModalShows([](QWidget *w) { return w == Form1_ubahPasswd; }, [&](QWidget *dialog) {
+        const auto watch = whenModalShows([](QWidget *w) { return w == Form1_ubahPasswd; }, [&](QWidget *dialog) {
             seen = true;
             fault = outsideTheScreen(dialog) + cutReport(dialog);
             Form1_ubahPasswd->reject();
