@@ -2,7 +2,8 @@
 // menus and commands open (the home view with a long institution name and address, signed
 // in as a user with a long name) and keeps its designed size through all of them and back
 // home; in each, no label, heading, box or button text is cut. The windows the views open
-// (the statement's preview, change password) fit the screen they open on. The screen is
+// (the statement's preview, change password, the About box, copying rights) fit the screen
+// they open on. The screen is
 // TARVEN_TEST_SCREEN (WIDTHxHEIGHT, 1024x768 by default) of the offscreen platform.
 
 #include "ShellFixture.h"
@@ -13,6 +14,7 @@
 #include "Instances.h"
 #include "ModuleView.h"
 #include "feerawatu.h"
+#include "pegawaiu.h"
 #include "fb/BackgroundReader.h"
 #include "report/ReportPreview.h"
 #include "ubahpasswdu.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -81,7 +84,8 @@ std::unique_ptr<QTimer> whenModalShows(const std::function<bool(QWidget *)> &acc
 QString pendingWork(const QString &className)
 {
     if (className == "TForm1_jejakPerubahan")
-        return "the change trail's filter strip is wider than the designed client area; its fix comes with the trail's own work";
+        return "the change trail's filter strip widens the window and leaves the key box too narrow to read; "
+               "its fix comes with the trail's own work";
     if (className == "TForm1_feeRawat")
         return "the fee chart's month labels are shortened at the designed size; its fix comes with the fee view's own work";
     if (className == "ReportPreview")
@@ -271,22 +275,42 @@ private slots:
         Form1_zq->hide();
     }
 
-    // Change password, whose title names the long user, lies within the screen, uncut.
-    void changePasswordFitsTheScreen()
+    // The dialogs the menus and views open lie within the screen, uncut: change password
+    // (its title names the long user), the About box, and copying rights from the users view.
+    void dialogFitsTheScreen_data()
     {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("change password") << "TForm1_ubahPasswd";
+        QTest::newRow("about") << "TAboutBox";
+        QTest::newRow("copy rights") << "TFormSalinHak";
+    }
+
+    void dialogFitsTheScreen()
+    {
+        QFETCH(QString, dialog);
         const auto run = start(words("Apotek Sejahtera", 60), words("Jl. Raya Percobaan No. 1", 120));
         QVERIFY(QTest::qWaitForWindowExposed(Form1_zq));
         bool seen = false;
         QString fault;
-        const auto watch = whenModalShows([](QWidget *w) { return w == Form1_ubahPasswd; }, [&](QWidget *dialog) {
-            seen = true;
-            fault = outsideTheScreen(dialog) + cutReport(dialog);
-            Form1_ubahPasswd->reject();
-        });
-        Form1_zq->UbahPasswor1Click();
-        QVERIFY(seen);
+        const auto watch = whenModalShows(
+            [&](QWidget *w) { return dialog == w->metaObject()->className(); },
+            [&](QWidget *shown) {
+                seen = true;
+                fault = outsideTheScreen(shown) + cutReport(shown);
+                qobject_cast<QDialog *>(shown)->reject();
+            });
+        if (dialog == "TForm1_ubahPasswd") {
+            Form1_zq->UbahPasswor1Click();
+            QVERIFY(Form1_ubahPasswd->windowTitle().endsWith(LongUser));
+        } else if (dialog == "TAboutBox") {
+            Form1_zq->tentangAplikasi1Click();
+        } else {
+            QVERIFY(host(2, "TForm1_pegawai"));
+            qobject_cast<TForm1_pegawai *>(Form1_zq->currentView())->btn_salinHak->click();
+        }
+        QTRY_VERIFY(seen);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY(Form1_ubahPasswd->windowTitle().endsWith(LongUser));
+        QVERIFY(host(0, "TForm1_pembuka"));
         Form1_zq->hide();
     }
 
