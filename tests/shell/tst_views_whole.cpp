@@ -3,8 +3,8 @@
 // in as a user with a long name) and keeps its designed size through all of them and back
 // home; in each, no label, heading, box or button text is cut. The windows the views open
 // (the statement's preview, change password, the About box, copying rights) fit the screen
-// they open on. The screen is
-// TARVEN_TEST_SCREEN (WIDTHxHEIGHT, 1024x768 by default) of the offscreen platform.
+// they open on. The screen is TARVEN_TEST_SCREEN (WIDTHxHEIGHT, 1024x768 by default) of the
+// offscreen platform.
 
 #include "ShellFixture.h"
 #include "TextFit.h"
