@@ -306,7 +306,9 @@ private slots:
             Form1_zq->tentangAplikasi1Click();
         } else {
             QVERIFY(host(2, "TForm1_pegawai"));
-            qobject_cast<TForm1_pegawai *>(Form1_zq->currentView())->btn_salinHak->click();
+            auto *users = qobject_cast<TForm1_pegawai *>(Form1_zq->currentView());
+            QVERIFY(users->dataSet().locate("NAMA", LongUser)); // the dialog names its user
+            users->btn_salinHak->click();
         }
         QTRY_VERIFY(seen);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
