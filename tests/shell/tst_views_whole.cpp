@@ -197,15 +197,17 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("className");
         QTest::addColumn<int>("identityLength");
-        QTest::newRow("home, 60 characters") << 0 << "TForm1_pembuka" << 60;
-        QTest::newRow("home, 120 characters") << 0 << "TForm1_pembuka" << 120;
-        QTest::newRow("health centre") << 3 << "TForm1_masterPuskesmas" << 120;
-        QTest::newRow("doctors") << 4 << "TForm1_dokter" << 120;
-        QTest::newRow("clinic units") << 5 << "TForm1_masterPoli" << 120;
-        QTest::newRow("users") << 2 << "TForm1_pegawai" << 120;
-        QTest::newRow("session history") << int(RiwayatSesiCommand) << "TForm1_riwayatSesi" << 120;
-        QTest::newRow("change trail") << int(JejakPerubahanCommand) << "TForm1_jejakPerubahan" << 120;
-        QTest::newRow("fee view") << 1 << "TForm1_feeRawat" << 120;
+        QTest::addColumn<bool>("withChart"); // the fee view's monthly chart shown by its button
+        QTest::newRow("home, 60 characters") << 0 << "TForm1_pembuka" << 60 << false;
+        QTest::newRow("home, 120 characters") << 0 << "TForm1_pembuka" << 120 << false;
+        QTest::newRow("health centre") << 3 << "TForm1_masterPuskesmas" << 120 << false;
+        QTest::newRow("doctors") << 4 << "TForm1_dokter" << 120 << false;
+        QTest::newRow("clinic units") << 5 << "TForm1_masterPoli" << 120 << false;
+        QTest::newRow("users") << 2 << "TForm1_pegawai" << 120 << false;
+        QTest::newRow("session history") << int(RiwayatSesiCommand) << "TForm1_riwayatSesi" << 120 << false;
+        QTest::newRow("change trail") << int(JejakPerubahanCommand) << "TForm1_jejakPerubahan" << 120 << false;
+        QTest::newRow("fee view") << 1 << "TForm1_feeRawat" << 120 << false;
+        QTest::newRow("fee view with its chart") << 1 << "TForm1_feeRawat" << 120 << true;
     }
 
     // The view hosted in the restored window: the window keeps its designed size while it
@@ -215,6 +217,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(QString, className);
         QFETCH(int, identityLength);
+        QFETCH(bool, withChart);
         const auto run = start(words("Unit Pelaksana Teknis Daerah Puskesmas", identityLength),
                                words("Jl. Raya Percobaan No. 1, Kelurahan Cibeunying Kidul", identityLength));
         QVERIFY(QTest::qWaitForWindowExposed(Form1_zq));
@@ -230,6 +233,11 @@ private slots:
                               .arg(designed.width()).arg(designed.height());
         };
         QVERIFY2(host(command, qPrintable(className)), qPrintable(className + " was not hosted"));
+        if (withChart) {
+            auto *fee = qobject_cast<TForm1_feeRawat *>(Form1_zq->currentView());
+            fee->btn_grafik->setChecked(true);
+            QVERIFY(QTest::qWaitFor([&] { return readersIdle(fee); }));
+        }
         sizeKept("with the view shown,");
         const QString cut = cutReport(Form1_zq);
         if (!cut.isEmpty())
