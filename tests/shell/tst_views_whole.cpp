@@ -88,9 +88,6 @@ QString pendingWork(const QString &className)
                "its fix comes with the trail's own work";
     if (className == "TForm1_feeRawat")
         return "the fee chart's month labels are shortened at the designed size; its fix comes with the fee view's own work";
-    if (className == "ReportPreview")
-        return "the statement's preview's tool row is wider than a 1,024-px screen and cuts its find box; "
-               "its fix comes with the preview's own work";
     return {};
 }
 
@@ -274,10 +271,6 @@ private slots:
         // The print reads the month shown first; the preview opens when the rows are there.
         qobject_cast<TForm1_feeRawat *>(Form1_zq->currentView())->btn_cetak->click();
         QTRY_VERIFY_WITH_TIMEOUT(seen, 20000);
-        if (!fault.isEmpty()) {
-            qInfo().noquote() << "the preview still shows:" << fault;
-            QEXPECT_FAIL("", qPrintable(pendingWork("ReportPreview")), Continue);
-        }
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(host(0, "TForm1_pembuka"));
         Form1_zq->hide();
