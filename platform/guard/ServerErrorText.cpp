@@ -19,6 +19,10 @@ struct Explanation {
 // Searched in order: a status vector may carry several of these codes (a lost connection
 // reported beneath a lock error, say), and the first row that matches speaks.
 const Explanation explanations[] = {
+    {{isc_wirecrypt_incompatible, isc_miss_wirecrypt, isc_wirecrypt_key, isc_wirecrypt_plugin},
+     "Server database menolak sambungan terenkripsi yang diminta program ini; administrator server "
+     "perlu mengatur WireCrypt = Enabled di firebird.conf server (atau, hanya untuk server yang tidak "
+     "dapat mengenkripsi, enkripsi_wajib = 0 di bagian [keamanan] tarven-institusi.ini)."},
     {{isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err, isc_conn_lost,
       isc_lost_db_connection, isc_shutdown, isc_att_shutdown},
      "Sambungan ke server database terputus. Periksa jaringan, lalu coba lagi."},
