@@ -83,6 +83,13 @@ bool InstallationIdentity::write(const QString &folder, QString *error) const
     const QString target = iniPath(folder);
     if (isPlainFileOfOurs(target) && !QFile::copy(target, draft))
         return fail(QStringLiteral("%1 tidak dapat dibaca; tidak ada yang ditulis.").arg(target));
+    // A file that is no INI text (QSettings cannot read it) has no sections to keep.
+    if (QFile::exists(draft)) {
+        QSettings carried(draft, QSettings::IniFormat);
+        carried.allKeys(); // the file is read on first use
+        if (carried.status() != QSettings::NoError)
+            QFile::remove(draft);
+    }
     {
         QSettings ini(draft, QSettings::IniFormat);
         fill(ini);
