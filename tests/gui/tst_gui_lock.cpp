@@ -111,7 +111,7 @@ struct Desk {
     }
     QString events() const
     {
-        return db.scalar("select list(aksi, ',') from (select aksi from uji_peristiwa where pemakai = 'ani')");
+        return db.scalar("select cast(list(aksi, ',') as varchar(200)) from (select aksi from uji_peristiwa where pemakai = 'ani')");
     }
     bool sessionEndLogged() const
     {
