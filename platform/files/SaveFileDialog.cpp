@@ -40,12 +40,24 @@ public:
             return;
         }
         const QStringList names = selectedFiles(); // the default suffix already added
-        if (names.size() == 1 && QFileInfo(names.first()).isFile() && !replaceConfirmed(names.first()))
+        if (names.size() == 1 && QFileInfo(names.first()).isFile() && !replaceConfirmed(names.first())) {
+            // Qt's own dialog stays open for another name. The desktop's dialog has ended
+            // its run with the answer already; it is shown again with the name.
+            if (!isQtsOwnDialog())
+                declinedName_ = names.first();
             return;
+        }
         QFileDialog::accept();
     }
 
+    // The name whose replacement was declined in the desktop's dialog, which has closed:
+    // the dialog is to be asked again. Empty otherwise.
+    const QString &declinedName() const { return declinedName_; }
+
 private:
+    // Qt's own dialog has its widgets; the desktop's has none of them.
+    bool isQtsOwnDialog() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) != nullptr; }
+
     bool replaceConfirmed(const QString &path)
     {
         QMessageBox box(QMessageBox::Warning, windowTitle(),
@@ -66,22 +78,29 @@ private:
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
+
+    QString declinedName_;
 };
 
 // The dialog's answer as a list: one name, or none when cancelled; more than one when the
 // typed text read as several names.
 QStringList askWithDialog(QWidget *parent, const SaveFileRequest &request)
 {
-    AskingSaveDialog dialog(parent, request.caption, request.suggestedPath, request.filter);
-    dialog.setObjectName("saveFileDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked in accept(), on the final name
-    dialog.selectFile(request.suggestedPath);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    QString preselected = request.suggestedPath;
+    for (;;) {
+        AskingSaveDialog dialog(parent, request.caption, preselected, request.filter);
+        dialog.setObjectName("saveFileDialog");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked in accept(), on the final name
+        dialog.selectFile(preselected);
+        if (dialog.exec() == QDialog::Accepted)
+            return dialog.selectedFiles();
+        if (dialog.declinedName().isEmpty())
+            return {};
+        preselected = dialog.declinedName();
+    }
 }
 
 QStringList askForNames(QWidget *parent, const SaveFileRequest &request)
