@@ -41,7 +41,10 @@ LockScreen::LockScreen(const QString &userName, Checker check, QWidget *parent)
     message->setObjectName("lockMessage");
     message->setTextFormat(Qt::PlainText); // holds the server's text when it could not check
     message->setWordWrap(true);
-    message->setMaximumWidth(520);
+    // A fixed width lets the wrapped text take the height it needs (the server's lines).
+    message->setFixedWidth(560);
+    message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    message->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();

@@ -5,6 +5,8 @@
 // the session's end logged. Lock and unlock reach the change trail.
 #include "AccessibleTree.h"
 #include "GuiHarness.h"
+#include "TcpProxy.h"
+#include "WindowPing.h"
 #include "TestDatabase.h"
 #include "ViewGeometry.h"
 
@@ -64,9 +66,12 @@ struct Desk {
     QProcess *program = nullptr;
     QString window;
 
-    bool start()
+    // host: the server as the connection file names it ("" leaves the harness's own).
+    bool start(const QString &host = {})
     {
         writeLockTime(gui);
+        if (!host.isEmpty())
+            gui.writeConnectionFile(db, host);
         if (!tree.isRunning())
             return false;
         for (const auto &[name, value] : tree.programEnvironment())
@@ -184,6 +189,28 @@ private slots:
         QVERIFY(desk.sessionEndLogged());
         QCOMPARE(desk.doctors("301"), QString("0"));
         QCOMPARE(desk.events(), QString("KUNCI"));
+    }
+
+    // With the server away the password cannot be checked: the lock says so and stays shut,
+    // and such attempts do not count towards the three.
+    void serverAwayKeepsTheLockShut()
+    {
+        TcpProxy proxy("127.0.0.1", 3050);
+        Desk desk;
+        QVERIFY2(desk.start(QString("127.0.0.1/%1").arg(proxy.port())), "the doctors view did not open after sign-in");
+        const QString lock = desk.gui.waitForWindow(LockTitle, 30000);
+        QVERIFY2(!lock.isEmpty(), "the screen did not lock");
+        proxy.stop();
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            desk.unlockWith(lock, "rahasia");
+            // Each try handled (the check fails at once: the port is closed).
+            QVERIFY2(eventLoopTurns(desk.gui.display(), lock.toUInt(), 15000), "the lock window did not answer");
+        }
+        QVERIFY2(desk.lockSays("belum dapat diperiksa"), "the lock did not say the password could not be checked");
+        desk.gui.screenshot("lock-server-away.png");
+        QVERIFY(desk.gui.windowExists(LockTitle));
+        QCOMPARE(desk.program->state(), QProcess::Running);
+        QVERIFY(!desk.gui.windowExists("Database login"));
     }
 
     void sigtermDuringTheLockEndsInOrder()
