@@ -83,6 +83,10 @@ void ScreenLock::lockNow()
         return;
     locked_ = true;
     watch_->stop();
+    // A popup (a context menu, a name completer's list) would stay above the lock and take
+    // its keys: closed, as a click elsewhere would.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
     // Whatever had the keyboard gets it back when the lock opens.
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const QString user = hooks_.userName();

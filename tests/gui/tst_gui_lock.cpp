@@ -107,6 +107,7 @@ struct Desk {
     // Types a password into the lock window and submits it.
     void unlockWith(const QString &lock, const QString &password)
     {
+        eventLoopTurns(gui.display(), lock.toUInt(), 15000); // the lock shown and in front
         gui.typeText(lock, password);
         gui.key(lock, "Return");
     }
@@ -168,6 +169,31 @@ private slots:
         QVERIFY2(waitUntil([&] { return desk.doctors("201") == "1"; }), "the typed doctor was not stored");
         QCOMPARE(desk.db.scalar("select nama from dokter where nip = '201'"), QString("Budi"));
         QCOMPARE(desk.events(), QString("KUNCI,BUKA"));
+        QVERIFY(desk.gui.quitAndWait(desk.window, desk.program));
+    }
+
+    // A modal window open at the lock (the export's file dialog) stays under it, and is
+    // there as it was once the lock opens.
+    void modalDialogStaysUnderTheLock()
+    {
+        Desk desk;
+        QVERIFY2(desk.start(), "the doctors view did not open after sign-in");
+        const QPoint cell = geometryOf(desk.gui, desk.window).firstCell();
+        desk.gui.clickAt(desk.window, cell.x(), cell.y());
+        desk.gui.key(desk.window, "ctrl+e");
+        const QString dialog = desk.gui.waitForWindow("^Ekspor ke CSV$");
+        QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");
+        const QString lock = desk.gui.waitForWindow(LockTitle, 30000);
+        QVERIFY2(!lock.isEmpty(), "the screen did not lock over the dialog");
+        const QStringList order = desk.gui.stackingOrder();
+        QVERIFY2(order.indexOf(lock) >= 0 && order.indexOf(lock) < order.indexOf(dialog),
+                 qPrintable("the dialog is above the lock: " + order.join(' ')));
+        desk.unlockWith(lock, "rahasia");
+        QVERIFY2(waitUntil([&] { return !desk.gui.windowExists(LockTitle); }), "the right password did not open");
+        QVERIFY(desk.gui.windowExists("^Ekspor ke CSV$"));
+        desk.gui.key(dialog, "Escape");
+        QVERIFY2(waitUntil([&] { return !desk.gui.windowExists("^Ekspor ke CSV$"); }), "the dialog did not close");
+        desk.gui.sendToPipe("0");
         QVERIFY(desk.gui.quitAndWait(desk.window, desk.program));
     }
 
