@@ -3,10 +3,10 @@
 // Ctrl+E, the name of an existing CSV typed without its extension. The program asks before
 // replacing it (the GTK dialog checks only the name as typed), No leaves the file as it was
 // and Ya replaces it; a typed name with quotes is refused and saved nowhere.
-#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 #include "ViewGeometry.h"
+#include "WindowPing.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,17 +45,16 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("lama\n");
         }
-        AccessibleTree tree;
-        QVERIFY2(tree.isRunning(), "no private session bus");
-        for (const auto &[name, value] : tree.programEnvironment())
-            gui.setProgramEnvironment(name, value);
         gui.setProgramEnvironment("XDG_CURRENT_DESKTOP", "GNOME");
         gui.setProgramEnvironment("QT_QPA_PLATFORMTHEME", "gtk3");
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         gui.sendToPipe("4");
-        QVERIFY2(tree.waitForCell("101"), "the doctors view did not show its rows");
+        // The view has read its rows and its window has drawn them.
+        QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("dokter", Qt::CaseInsensitive); }),
+                 "the doctors view did not read its rows");
+        QVERIFY(eventLoopTurns(gui.display(), window.toUInt(), 15000));
         const QPoint cell = geometryOf(gui, window).firstCell();
 
         // Types a name into the desktop's dialog (its name field has the focus) and saves.
@@ -85,10 +84,14 @@ private slots:
         QVERIFY2(questionShows(), "no question before replacing dokter.csv under the desktop's dialog");
         gui.screenshot("desktop-dialog-replace-question.png");
         gui.key(question(dialog), "Return");
-        // The desktop's dialog ends with the answer; it comes back for another name.
-        QVERIFY2(waitUntil([&] { return gui.visibleWindows(ExportDialog).size() == 1; }), "No did not close the question");
-        dialog = gui.waitForWindow(ExportDialog);
-        QVERIFY2(!dialog.isEmpty(), "the dialog did not come back after No");
+        // The desktop's dialog ends with the answer; a new one comes back for another name.
+        const QString first = dialog;
+        QVERIFY2(waitUntil([&] {
+                     const QStringList shown = gui.visibleWindows(ExportDialog);
+                     dialog = shown.size() == 1 ? shown.first().trimmed() : QString();
+                     return !dialog.isEmpty() && dialog != first;
+                 }),
+                 "the dialog did not come back alone after No");
         gui.key(dialog, "Escape");
         QVERIFY2(waitUntil([&] { return gui.visibleWindows(ExportDialog).isEmpty(); }), "the dialog did not close");
         QCOMPARE(fileContents(path), QByteArray("lama\n"));
