@@ -15,14 +15,18 @@
 #include "pegawaiu.h"
 #include "pembuka.h"
 #include "riwayatsesiu.h"
+#include "SecuritySettings.h"
 #include "ubahpasswdu.h"
 #include "zqu.h"
 #include "zqu111.h"
 
+#include "fb/Attach.h"
 #include "guard/Guard.h"
 #include "guard/SignalRoute.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 Program::Program(const QString &executableDir)
     : executableDir_(executableDir)
@@ -33,7 +37,13 @@ Program::~Program() { destroyAll(); }
 
 void Program::createAll()
 {
+    // Before the first attachment (the sign-in attaches while its dialog shows).
+    const SecuritySettings security = SecuritySettings::read(executableDir_);
+    for (const QString &note : security.notes)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(note)); // at every start, for the administrator
+    fb::setWireEncryptionRequired(security.wireEncryptionRequired);
     Form1_zq = new TForm1_zq;
+    Form1_zq->setIdleLockMinutes(security.lockMinutes);
     Form1_kunci = new TForm1_kunci(executableDir_);
     Form1_kunci->FormCreate();
     Form111 = new TForm111(*Form1_kunci, executableDir_);

@@ -1,9 +1,14 @@
 #include "InstallationIdentity.h"
 
+#include "files/SafeFileWriter.h"
+
 #include <QDir>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,15 @@ QString textOf(const QVariant &value)
     if (value.metaType().id() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
+}
+
+// A regular file (not a link) of the account that writes: the only kind whose contents are
+// carried over into the new file.
+bool isPlainFileOfOurs(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -53,7 +67,50 @@ InstallationIdentity InstallationIdentity::read(const QString &folder)
 
 bool InstallationIdentity::write(const QString &folder, QString *error) const
 {
-    QSettings ini(iniPath(folder), QSettings::IniFormat);
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // QSettings would write its file through a symbolic link planted at the name (and over
+    // another account's file): the text is made in a private folder instead, starting from
+    // the sections already there when the file is a plain one of ours (the administrator's
+    // [keamanan] survives), and the safe writer puts it in place.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("Folder sementara untuk %1 tidak dapat dibuat.").arg(iniPath(folder)));
+    const QString draft = scratch.filePath(QString::fromLatin1(fileName));
+    const QString target = iniPath(folder);
+    if (isPlainFileOfOurs(target) && !QFile::copy(target, draft))
+        return fail(QStringLiteral("%1 tidak dapat dibaca; tidak ada yang ditulis.").arg(target));
+    // A file that is no INI text (QSettings cannot read it) has no sections to keep.
+    if (QFile::exists(draft)) {
+        QSettings carried(draft, QSettings::IniFormat);
+        carried.allKeys(); // the file is read on first use
+        if (carried.status() != QSettings::NoError)
+            QFile::remove(draft);
+    }
+    {
+        QSettings ini(draft, QSettings::IniFormat);
+        fill(ini);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return fail(QStringLiteral("Isi %1 tidak dapat disusun; tidak ada yang ditulis.").arg(target));
+    }
+    QFile made(draft);
+    if (!made.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Isi %1 tidak dapat disusun; tidak ada yang ditulis.").arg(target));
+    try {
+        // Read by every account that runs the program, changed by the installer only.
+        files::SafeFileWriter(target).withMode(0644).write(made.readAll());
+    } catch (const files::SafeWriteError &e) {
+        return fail(e.message());
+    }
+    return true;
+}
+
+void InstallationIdentity::fill(QSettings &ini) const
+{
     ini.beginGroup(group);
     ini.setValue(nameKey, name);
     ini.setValue(addressKey, address);
@@ -67,10 +124,4 @@ bool InstallationIdentity::write(const QString &folder, QString *error) const
     if (!bankAccount.isEmpty())
         ini.setValue(bankAccountKey, bankAccount);
     ini.endGroup();
-    ini.sync();
-    if (ini.status() == QSettings::NoError)
-        return true;
-    if (error)
-        *error = QStringLiteral("cannot write %1").arg(iniPath(folder));
-    return false;
 }

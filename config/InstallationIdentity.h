@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSettings;
+
 // The institution's name and address shown on the home view and printed on reports, and
 // how the fee statement asks for payment. The installer leaves them in
 // "tarven-institusi.ini" beside the executable (UTF-8, group [institusi], keys nama and
@@ -22,6 +24,10 @@ struct InstallationIdentity {
 
     // A missing file or key gives empty texts.
     static InstallationIdentity read(const QString &folder);
-    // Returns false, with the reason in *error, when the file cannot be written.
+    // Returns false, with the reason in *error (Indonesian), when the file cannot be
+    // written; the file is then as it was. Other sections of the file are kept.
     bool write(const QString &folder, QString *error) const;
+
+private:
+    void fill(QSettings &ini) const;
 };

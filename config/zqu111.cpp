@@ -4,6 +4,7 @@
 #include "kunciu.h"
 #include "versionInfoUnit.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -60,7 +61,12 @@ void TForm111::loadSessionStore(const QString &path)
     }
 }
 
+// Written as the program ends, when no window is left to show a failure in: a disk that
+// refused the store is said on standard error (the old store stays as it was).
 bool TForm111::writeSessionStore() const
 {
-    return xml.save();
+    const bool written = xml.save();
+    if (!written && !xml.lastSaveError().isEmpty())
+        qWarning().noquote() << xml.lastSaveError();
+    return written;
 }

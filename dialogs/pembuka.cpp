@@ -1,5 +1,6 @@
 #include "pembuka.h"
 
+#include "FittedBandText.h"
 #include "ScaledImage.h"
 
 #include "Instances.h"
@@ -16,12 +17,13 @@ QLabel *makeBand(QWidget *parent, const char *name, Qt::Alignment vertical)
     label->setObjectName(name);
     QFont f("Garamond");
     f.setBold(true);
-    f.setPixelSize(48);
+    f.setPixelSize(TForm1_pembuka::BandPixelSize);
     label->setFont(f);
     label->setStyleSheet("color: maroon; background: transparent;");
     label->setAlignment(Qt::AlignHCenter | vertical);
-    label->setWordWrap(false);
-    // A text wider than the view is cut at both ends, never wrapped or widening the view.
+    // A long text wraps and, where it must, gets smaller type (fitBands); it never widens
+    // the view.
+    label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label->setFixedHeight(TForm1_pembuka::BandHeight);
     return label;
@@ -52,4 +54,17 @@ void TForm1_pembuka::FormShow()
 {
     JvLabel1->setText(Form111->institutionName());
     JvLabel2->setText(Form111->institutionAddress());
+    fitBands();
+}
+
+void TForm1_pembuka::resizeEvent(QResizeEvent *event)
+{
+    ModuleView::resizeEvent(event);
+    fitBands();
+}
+
+void TForm1_pembuka::fitBands()
+{
+    for (QLabel *band : {JvLabel1, JvLabel2})
+        bandtext::fitLabel(band, BandPixelSize, SmallestBandPixelSize);
 }

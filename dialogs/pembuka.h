@@ -20,4 +20,13 @@ public:
     ScaledImage *JvImage1 = nullptr;
 
     static constexpr int BandHeight = 121;
+    // The bands' type: the designed size, and the smallest a long text may get.
+    static constexpr int BandPixelSize = 48;
+    static constexpr int SmallestBandPixelSize = 12;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitBands();
 };

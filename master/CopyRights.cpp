@@ -65,15 +65,25 @@ bool sameStoredFlag(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
+QString flagText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("-");
+    switch (value.toInt()) {
+    case 0: return QStringLiteral("Tidak");
+    case 1: return QStringLiteral("Ya");
+    default: return value.toString();
+    }
+}
+
 QString rightsChangeSummary(const UserFlags &target, const UserFlags &source, const QStringList &flags)
 {
-    const auto shown = [](const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("NULL"); };
     QStringList lines;
     for (const QString &flag : flags) {
         const QVariant from = source.flags.value(flag);
         const QVariant was = target.flags.value(flag);
         if (!sameStoredFlag(from, was))
-            lines << QStringLiteral("  %1: %2 -> %3").arg(flag, shown(was), shown(from));
+            lines << QStringLiteral("  %1: %2 menjadi %3").arg(flag, flagText(was), flagText(from));
     }
     if (lines.isEmpty())
         return {};

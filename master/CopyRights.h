@@ -22,8 +22,13 @@ struct UserFlags {
 // itself (a stored 2 is not a 0).
 bool sameStoredFlag(const QVariant &a, const QVariant &b);
 
+// A stored flag as the person reads it: "Ya", "Tidak", "-" for never set; a value other
+// than 0 and 1 is shown as stored.
+QString flagText(const QVariant &value);
+
 // What copying the named flags from source to target changes, one line per flag that
-// changes ("KASIR: 0 -> 1"), under a heading naming the target; empty when none changes.
+// changes, in the dialog's words ("KASIR: Tidak menjadi Ya"), under a heading naming the
+// target; empty when none changes.
 QString rightsChangeSummary(const UserFlags &target, const UserFlags &source, const QStringList &flags);
 
 // Every user but the one with the given key, ordered by name, with their flags.

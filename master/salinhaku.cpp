@@ -8,20 +8,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
-
-// A stored flag as the person reads it; a value other than 0 and 1 is shown as stored.
-QString flagText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QStringLiteral("-");
-    switch (value.toInt()) {
-    case 0: return QStringLiteral("Tidak");
-    case 1: return QStringLiteral("Ya");
-    default: return value.toString();
-    }
-}
 
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
@@ -56,7 +48,12 @@ TFormSalinHak::TFormSalinHak(const UserFlags &target, const QList<UserFlags> &ot
     tabelHak->setObjectName("tabelHak");
     tabelHak->setHorizontalHeaderLabels({QStringLiteral("Hak"), target.nama, QString(), QStringLiteral("Salin")});
     tabelHak->verticalHeader()->hide();
-    tabelHak->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The two users' columns share the room the flag names and the ticks leave; the dialog
+    // is made wide enough for a long name to head its column whole (widthForNames).
+    QHeaderView *header = tabelHak->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(FlagColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CopyColumn, QHeaderView::ResizeToContents);
     for (int row = 0; row < privilegeFlags().size(); ++row) {
         const QString &flag = privilegeFlags().at(row);
         tabelHak->setItem(row, FlagColumn, readOnlyItem(flag));
@@ -80,7 +77,27 @@ TFormSalinHak::TFormSalinHak(const UserFlags &target, const QList<UserFlags> &ot
 
     connect(cbSumber, &QComboBox::currentIndexChanged, this, &TFormSalinHak::showSource);
     showSource();
-    resize(460, 440);
+    resize(std::max(DesignedWidth, widthForNames()), 440);
+}
+
+// The width at which both users' columns hold the target's name and the longest other
+// name as their headings, within the screen's free width.
+int TFormSalinHak::widthForNames()
+{
+    QHeaderView *header = tabelHak->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    int widestName = metrics.horizontalAdvance(target_.nama);
+    for (const UserFlags &user : others_)
+        widestName = std::max(widestName, metrics.horizontalAdvance(user.nama));
+    const int nameColumn = widestName + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    tabelHak->resizeColumnToContents(FlagColumn);
+    tabelHak->resizeColumnToContents(CopyColumn);
+    const int table = header->sectionSize(FlagColumn) + header->sectionSize(CopyColumn) + 2 * nameColumn
+                      + 2 * tabelHak->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tabelHak);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = table + margins.left() + margins.right();
+    const QScreen *screen = this->screen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
 }
 
 const UserFlags *TFormSalinHak::source() const

@@ -34,9 +34,12 @@ public:
     enum Column { FlagColumn, TargetColumn, SourceColumn, CopyColumn };
 
 private:
+    static constexpr int DesignedWidth = 460;
+
     void showSource();
     void confirmAndAccept();
     int rowOf(const QString &flag) const;
+    int widthForNames();
 
     UserFlags target_;
     QList<UserFlags> others_;

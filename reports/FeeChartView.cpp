@@ -10,10 +10,12 @@
 #include <QValueAxis>
 #include <algorithm>
 
-// The name above the year: twelve of them fit side by side under the grid.
+// The name's first three letters above the year: at the view's designed size a category is
+// about 45 px wide, where "September" was cut to "Se…"; three letters tell every month of
+// the list apart (Jan, Feb, … Agu, … Des) and fit whole, and the title names the month in full.
 QString FeeChartView::monthLabel(const MonthlyFee &m) const
 {
-    return QStringLiteral("%1<br>%2").arg(display::monthName(m.bulan).toHtmlEscaped()).arg(m.tahun);
+    return QStringLiteral("%1<br>%2").arg(display::monthName(m.bulan).left(3).toHtmlEscaped()).arg(m.tahun);
 }
 
 FeeChartView::FeeChartView(QWidget *parent)

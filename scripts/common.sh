@@ -32,6 +32,8 @@ TARVEN_PACKAGES=(
   dbus-daemon at-spi2-core
   # The GUI tests ping the program's window over X11 to tell that its event loop turns.
   libxcb1-dev
+  # A save under the desktop's own (GTK) file dialog, as on GNOME, Xfce, MATE or Cinnamon.
+  qt6-gtk-platformtheme
 )
 
 log() { printf '[tarven] %s\n' "$*"; }

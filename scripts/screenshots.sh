@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Refreshes the README's pictures: runs the tests that take them (the GUI tests under Xvfb,
-# the fee statement's printed page, and the package test when run as root), then copies
-# exactly the pictures the README shows from build/artifacts/ to docs/screenshots/ and
-# removes the ones it no longer shows. Fails when a picture the README shows was not taken.
+# Refreshes the pictures of the README and of docs/ (the clerk's guide): runs the tests that
+# take them (the GUI tests under Xvfb, the fee statement's printed page, and the package
+# test when run as root), then copies exactly the pictures the documents show from
+# build/artifacts/ to docs/screenshots/ and removes the ones they no longer show. Fails when
+# a picture the documents show was not taken.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 
@@ -12,9 +13,9 @@ shots="$TARVEN_ROOT/docs/screenshots"
 tests=(tst_gui_shell tst_gui_master tst_gui_fee tst_gui_history tst_fee_statement)
 [ "$(id -u)" -eq 0 ] && tests+=(tst_package)
 
-# The README names each picture as docs/screenshots/<name>.png.
+# The documents name each picture as (docs/)screenshots/<name>.png.
 mapfile -t pictures < <(readme_pictures)
-[ ${#pictures[@]} -gt 0 ] || { log "the README shows no picture"; exit 1; }
+[ ${#pictures[@]} -gt 0 ] || { log "the documents show no picture"; exit 1; }
 
 prepare_firebird
 remove_stale_test_databases
@@ -48,6 +49,6 @@ fi
 
 for file in "$shots"/*.png; do
   name=$(basename "$file")
-  printf '%s\n' "${pictures[@]}" | grep -qxF "$name" || { rm -f "$file"; log "removed $name: the README no longer shows it"; }
+  printf '%s\n' "${pictures[@]}" | grep -qxF "$name" || { rm -f "$file"; log "removed $name: no document shows it any more"; }
 done
 log "docs/screenshots/ refreshed: ${pictures[*]}"

@@ -57,7 +57,7 @@ TFormLogin::TFormLogin(QWidget *parent)
     BitBtn2->installEventFilter(this);
 
     qLogin = std::make_unique<fb::Query>(db1, transaksi1);
-    qLogin->setSql("select * from employees where nama=:nama and passwd=:passwd");
+    qLogin->setSql(QString::fromLatin1(credentialsSql));
     FormCreate();
     // The attach takes longer than anything else in a sign-in; made while the user types,
     // the check after OK only has to run its query.

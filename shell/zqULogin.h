@@ -24,6 +24,8 @@ public:
     QPushButton *BitBtn1 = nullptr; // OK
     QPushButton *BitBtn2 = nullptr; // Cancel
     std::unique_ptr<fb::Query> qLogin;
+    // The credentials check, also what opens a locked screen.
+    static constexpr const char *credentialsSql = "select * from employees where nama=:nama and passwd=:passwd";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

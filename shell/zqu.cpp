@@ -2,7 +2,9 @@
 
 #include "CommandGate.h"
 #include "CommandTable.h"
+#include "LockAccount.h"
 #include "OrderlyEnd.h"
+#include "ScreenLock.h"
 #include "SignIn.h"
 #include "ViewSwitcher.h"
 
@@ -98,6 +100,7 @@ TForm1_zq::TForm1_zq(QWidget *parent)
 
     switcher_ = new ViewSwitcher([this](std::optional<int> view) { applyCommand(view); }, this);
     orderlyEnd_ = new OrderlyEnd([this] { return started_; }, [this] { finishOrderlyEnd(); }, this);
+    buildScreenLock();
 
     FormCreate();
 }
@@ -234,6 +237,8 @@ bool TForm1_zq::FormShow()
         started = true;
     });
     started_ = started;
+    if (started)
+        screenLock_->arm();
     // A start-up that was left by an error would leave a window without a view that could
     // never close; the error has been shown, so the program ends instead.
     if (!started)
@@ -414,12 +419,43 @@ bool TForm1_zq::askCloseWithoutSessionEnd(const QString &error)
 
 void TForm1_zq::endInOrder() { orderlyEnd_->request(); }
 
+void TForm1_zq::buildScreenLock()
+{
+    const auto user = [] { return Form111->storageUmum.value("pegawai").toString(); };
+    ScreenLock::Hooks hooks;
+    hooks.mayLock = [this] { return started_ && signedIn && !orderlyEnd_->requested(); };
+    hooks.userName = user;
+    hooks.checkPassword = [user](const QString &password) { return checkLockPassword(user(), password); };
+    hooks.record = [user](const QString &action) { recordLockEvent(action, user()); };
+    hooks.endAfterFailedUnlock = [this] { endAfterFailedUnlock(); };
+    screenLock_ = new ScreenLock(this, std::move(hooks));
+    screenLock_->setIdleMinutes(10);
+}
+
+void TForm1_zq::setIdleLockMinutes(double minutes) { screenLock_->setIdleMinutes(minutes); }
+
+bool TForm1_zq::isScreenLocked() const { return screenLock_->isLocked(); }
+
+// Three wrong passwords at the lock end the program as three failed sign-ins do, in order:
+// the session's end is logged, and nothing typed behind the lock is posted or asked about.
+void TForm1_zq::endAfterFailedUnlock()
+{
+    qWarning("screen lock: three wrong passwords; the program ends");
+    dropTypedWork_ = true;
+    endInOrder();
+}
+
 void TForm1_zq::finishOrderlyEnd()
 {
     switcher_->dropPending();
-    // Nobody is there to answer: the hosted view stores its typed row if it can, or logs it.
+    screenLock_->disarm();
+    // Nobody is there to answer: the hosted view stores its typed row if it can, or logs it;
+    // behind a lock that was not opened it is dropped with the view.
     quietly("closing the hosted view", [this] {
-        if (auto *moduleView = qobject_cast<ModuleView *>(currentView_.data()))
+        auto *moduleView = qobject_cast<ModuleView *>(currentView_.data());
+        if (moduleView && dropTypedWork_)
+            qWarning("screen lock not opened: typed work in the hosted view is dropped");
+        else if (moduleView)
             moduleView->leaveUnattended();
         delete currentView_;
         currentView_ = nullptr;

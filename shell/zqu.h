@@ -12,6 +12,7 @@ class QFrame;
 class QMenu;
 class QMenuBar;
 class OrderlyEnd;
+class ScreenLock;
 class ViewSwitcher;
 namespace pipes {
 class PipeServer;
@@ -70,6 +71,11 @@ public:
     // database answers, then the main loop ends with code 0.
     void endInOrder();
 
+    // Minutes without input before the screen locks (decimals allowed; 0: never). The lock
+    // watches from sign-in on.
+    void setIdleLockMinutes(double minutes);
+    bool isScreenLocked() const;
+
     QWidget *currentView() const { return currentView_; }
     bool isHomeViewShown() const;
     // Set once sign-in succeeded; until then the pipe carries out no command.
@@ -116,6 +122,8 @@ private:
     void applyCommand(std::optional<int> viewNumber);
     bool currentViewMayLeave();
     void finishOrderlyEnd();
+    void buildScreenLock();
+    void endAfterFailedUnlock();
     bool askCloseWithoutSessionEnd(const QString &error);
     void showPasswordChanged();
 
@@ -126,5 +134,9 @@ private:
     bool ending_ = false;
     ViewSwitcher *switcher_ = nullptr;
     OrderlyEnd *orderlyEnd_ = nullptr;
+    ScreenLock *screenLock_ = nullptr;
+    // The lock was not opened: what the hosted view holds typed is neither posted nor asked
+    // about at the end, as the one at the desk is not the one who typed it.
+    bool dropTypedWork_ = false;
     int exitCode_ = 0;
 };

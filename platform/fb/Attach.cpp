@@ -5,9 +5,21 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 namespace fb {
 
 namespace {
+
+std::atomic<bool> wireEncryptionIsRequired{true};
+
+// The client's configuration for this one attachment, in the form of firebird.conf: the
+// password and every row travel encrypted, or the attach fails. Relaxed, the client still
+// encrypts whenever the server is willing.
+const char *wireCryptConfig()
+{
+    return wireEncryptionIsRequired ? "WireCrypt = Required" : "WireCrypt = Enabled";
+}
 
 // A failure that came at the connect timeout is a server that took the connection and never
 // answered (the client library then says "connection rejected by remote interface"): marked
@@ -36,6 +48,7 @@ Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
         dpb->insertString(status.get(), isc_dpb_password, toClientText(params.password).constData());
         dpb->insertInt(status.get(), isc_dpb_sql_dialect, 3);
         dpb->insertInt(status.get(), isc_dpb_connect_timeout, Database::connectTimeoutSeconds);
+        dpb->insertString(status.get(), isc_dpb_config, wireCryptConfig());
         if (!params.role.isEmpty())
             dpb->insertString(status.get(), isc_dpb_sql_role_name, toClientText(params.role).constData());
     }
@@ -62,6 +75,10 @@ void detachDatabase(Firebird::IAttachment *attachment)
     if (status.failed())
         attachment->release();
 }
+
+void setWireEncryptionRequired(bool required) { wireEncryptionIsRequired = required; }
+
+bool wireEncryptionRequired() { return wireEncryptionIsRequired; }
 
 bool sameConnection(const ConnectionParams &a, const ConnectionParams &b)
 {

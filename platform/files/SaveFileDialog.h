@@ -14,10 +14,11 @@ struct SaveFileRequest {
     QString defaultSuffix; // without the dot: "csv", "pdf"
 };
 
-// Asks where to save with the save dialog; the path to write, or empty when the person
-// cancelled or the choice was refused (the reason then shown through the standard error
-// report). The dialog adds the default suffix itself, so its own question before
-// replacing an existing file sees the name that is written.
+// Asks where to save with the save dialog (Qt's own or the desktop's); the path to write,
+// or empty when the person cancelled or the choice was refused (the reason then shown
+// through the standard error report). A file that exists under the final name, default
+// suffix included, is replaced only after the person's yes; a typed name with a quote is
+// refused in the dialog.
 QString askSaveFile(QWidget *parent, const SaveFileRequest &request);
 
 // Replaces the dialog (tests); the asker gets the suggested path and returns the name as

@@ -22,7 +22,8 @@ bool isSpecialFolder(const QString &canonicalFolder)
 }
 
 // Why an existing entry is not a file to write over; empty for a regular file. stat
-// follows a link, so a link to a regular file is written through as the file.
+// follows a link, so a link to a regular file passes: the safe writer then replaces the
+// link with the new file, never writing through it.
 QString refusalOfExisting(const QString &path)
 {
     struct stat info {};

@@ -12,17 +12,21 @@ namespace guard {
 
 namespace {
 
-const std::initializer_list<long> networkCodes = {isc_network_error, isc_net_read_err,  isc_net_write_err,
-                                                  isc_net_connect_err, isc_conn_lost, isc_lost_db_connection};
-
 struct Explanation {
     std::initializer_list<long> codes; // any one of them chooses the sentence
     const char *sentence;
+    // Said instead when the attach itself failed: a connection never made is not one that
+    // broke off.
+    const char *whenAttaching = nullptr;
 };
 
 // Searched in order: a status vector may carry several of these codes (a lost connection
 // reported beneath a lock error, say), and the first row that matches speaks.
 const Explanation explanations[] = {
+    {{isc_wirecrypt_incompatible, isc_miss_wirecrypt, isc_wirecrypt_key, isc_wirecrypt_plugin},
+     "Server database menolak sambungan terenkripsi yang diminta program ini; administrator server "
+     "perlu mengatur WireCrypt = Enabled di firebird.conf server (atau, hanya untuk server yang tidak "
+     "dapat mengenkripsi, enkripsi_wajib = 0 di bagian [keamanan] tarven-institusi.ini)."},
     {{isc_connect_reject},
      "Server database menolak sambungan sebelum masuk. Periksa alamat server di berkas sambungan dan bahwa "
      "layanan Firebird berjalan."},
@@ -32,7 +36,8 @@ const Explanation explanations[] = {
     {{isc_unavailable}, "Server database tidak tersedia saat ini. Coba lagi sebentar lagi."},
     {{isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err, isc_conn_lost,
       isc_lost_db_connection, isc_shutdown, isc_att_shutdown},
-     "Sambungan ke server database terputus. Periksa jaringan, lalu coba lagi."},
+     "Sambungan ke server database terputus. Periksa jaringan, lalu coba lagi.",
+     "Server database tidak dapat dihubungi. Periksa bahwa server menyala dan jaringan tersambung, lalu coba lagi."},
     {{isc_login}, "Server database menolak nama pengguna atau kata sandi."},
     {{isc_lock_conflict, isc_update_conflict, isc_deadlock},
      "Baris ini sedang diubah di komputer lain. Coba lagi sebentar lagi."},
@@ -83,13 +88,11 @@ QString explanationFor(const fb::Error &error)
         return QStringLiteral("Server database tidak menjawab dalam %1 detik. Periksa jaringan dan server, lalu "
                               "coba lagi.")
             .arg(fb::Database::connectTimeoutSeconds);
-    // A connection that was never made is not one that broke off.
-    if (error.kind() == fb::Error::Kind::ConnectFailed && carriesAny(error, networkCodes))
-        return QStringLiteral("Server database tidak dapat dihubungi. Periksa bahwa server menyala dan jaringan "
-                              "tersambung, lalu coba lagi.");
     for (const Explanation &explanation : explanations) {
-        if (carriesAny(error, explanation.codes))
-            return QString::fromUtf8(explanation.sentence);
+        if (!carriesAny(error, explanation.codes))
+            continue;
+        const bool attaching = error.kind() == fb::Error::Kind::ConnectFailed && explanation.whenAttaching;
+        return QString::fromUtf8(attaching ? explanation.whenAttaching : explanation.sentence);
     }
     if (isStillReferenced(error))
         return QStringLiteral("Data ini masih dipakai di data lain.");

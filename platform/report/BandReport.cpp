@@ -15,7 +15,7 @@ void BandReport::showReport(bool clearLastReport, QWidget *parent)
         preview.addTool(tool.objectName, tool.text, [&preview, action = tool.action] { action(&preview); });
     preview.setDocumentName(documentName_);
     preview.exec();
-    pages_ += preview.pages();
+    pages_ += preview.preparedPages(); // not those of a saved statement opened there
     errors_ += preview.errors();
     errorsShown_ = preview.errorsShown();
 }

@@ -3,7 +3,9 @@
 #include "PagePainter.h"
 #include "ReportBuilder.h"
 
-#include <QSaveFile>
+#include "files/SafeFileWriter.h"
+
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -67,24 +69,25 @@ bool writePdf(const QList<ReportPage> &pages, const QString &path, QString *erro
     // A file without a page is no statement; an old file of that name stays as it was.
     if (pages.isEmpty())
         return fail(QStringLiteral("Laporan tidak berisi halaman; %1 tidak ditulis.").arg(path));
-    // Written beside the target and renamed over it only when complete, so that a failure
-    // half-way never leaves half a PDF under the name the user chose.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    // The document is made in memory and handed whole to the safe writer, so a failure
+    // half-way (a full disk, a read-only folder) leaves the old file as it was.
+    QByteArray document;
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("TARVEN"));
         painted = paintPages(pages, writer);
-    } // the writer finishes the file as it goes
-    if (!painted) {
-        file.cancelWriting();
-        return fail(QStringLiteral("Cannot write %1").arg(path));
+    } // the writer finishes the document when it goes
+    if (!painted)
+        return fail(QStringLiteral("Laporan tidak dapat diubah menjadi PDF; %1 tidak ditulis.").arg(path));
+    try {
+        files::writeFileSafely(path, document);
+    } catch (const files::SafeWriteError &e) {
+        return fail(e.message());
     }
-    if (!file.commit())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return true;
 }
 

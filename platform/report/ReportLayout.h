@@ -20,6 +20,7 @@ struct FontStyle {
 
     double points() const { return pointSize > 0 ? pointSize : pixelSize * 72.0 / 96.0; }
     QFont toFont(double scale = 1.0) const;
+    bool operator==(const FontStyle &) const = default;
 };
 
 // A text box inside a band. Positions are millimetres from the band's top-left corner.

@@ -18,17 +18,23 @@ struct PlacedText {
     FontStyle font;
     Qt::Alignment alignment;
     bool wordWrap = true;
+
+    bool operator==(const PlacedText &) const = default;
 };
 
 struct PlacedRule {
     QLineF lineMm;
     double thicknessMm = 0.26;
+
+    bool operator==(const PlacedRule &) const = default;
 };
 
 struct ReportPage {
     QSizeF sizeMm{210, 297};
     QList<PlacedText> texts;
     QList<PlacedRule> rules;
+
+    bool operator==(const ReportPage &) const = default;
 };
 
 } // namespace report

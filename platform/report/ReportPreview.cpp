@@ -5,29 +5,36 @@
 #include "PdfExport.h"
 #include "PrintQueue.h"
 #include "ReportBuilder.h"
+#include "StatementFile.h"
+#include "ToolFlowLayout.h"
+#include "display/DisplayFormat.h"
+#include "files/SaveFileDialog.h"
 #include "guard/Guard.h"
 
+#include <QCursor>
 #include <QDir>
-#include <algorithm>
-#include "files/SaveFileDialog.h"
-
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QStandardPaths>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace report {
 
@@ -35,6 +42,7 @@ constexpr double zoomStep = 1.25;
 constexpr double minZoom = 0.1;
 constexpr double maxZoom = 8.0;
 constexpr int outlineWidth = 150;
+constexpr int maxSuggestedNameLength = 120;
 
 ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data, QWidget *parent)
     : QDialog(parent), layout_(layout), data_(data), printer_(QPrinter::HighResolution)
@@ -49,7 +57,7 @@ ReportPreview::ReportPreview(const ReportLayout &layout, const ReportData &data,
                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 
     auto *main = new QVBoxLayout(this);
-    tools_ = new QHBoxLayout;
+    tools_ = new ToolFlowLayout;
     buildToolBar(tools_);
     main->addLayout(tools_);
 
@@ -95,32 +103,45 @@ QToolButton *ReportPreview::addTool(const QString &objectName, const QString &te
     return button;
 }
 
-QToolButton *ReportPreview::addTool(QLayout *layout, const QString &objectName, const QString &text,
-                                    void (ReportPreview::*slot)())
+QToolButton *ReportPreview::addTool(ToolFlowLayout *layout, const QString &objectName, const QString &text,
+                                    void (ReportPreview::*slot)(), const QKeySequence &shortcut)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setText(text);
     button->setAccessibleName(text);
-    button->setToolTip(text);
+    // A disabled tool's shortcut does nothing, as its button does.
+    button->setShortcut(shortcut);
+    button->setToolTip(shortcut.isEmpty()
+                           ? text
+                           : QStringLiteral("%1 (%2)").arg(text, shortcut.toString(QKeySequence::NativeText)));
     connect(button, &QToolButton::clicked, this, slot);
     layout->addWidget(button);
     return button;
 }
 
-void ReportPreview::buildToolBar(QLayout *layout)
+// Every tool takes the focus from Tab; the ones used most have a shortcut as well.
+void ReportPreview::buildToolBar(ToolFlowLayout *layout)
 {
-    addTool(layout, QStringLiteral("printButton"), tr("Print"), &ReportPreview::printReport);
+    addTool(layout, QStringLiteral("printButton"), tr("Print"), &ReportPreview::printReport, QKeySequence::Print);
+    // No shortcut: Ctrl+E is the grids' export to CSV, which a caller may add here.
     addTool(layout, QStringLiteral("pdfButton"), tr("Save as PDF"), &ReportPreview::saveAsPdf);
-    addTool(layout, QStringLiteral("zoomInButton"), tr("Zoom in"), &ReportPreview::zoomIn);
-    addTool(layout, QStringLiteral("zoomOutButton"), tr("Zoom out"), &ReportPreview::zoomOut);
-    addTool(layout, QStringLiteral("actualSizeButton"), tr("100 %"), &ReportPreview::actualSize);
+    addTool(layout, QStringLiteral("saveStatementButton"), tr("Simpan laporan"), &ReportPreview::saveStatement,
+            QKeySequence::Save);
+    addTool(layout, QStringLiteral("openStatementButton"), tr("Buka laporan tersimpan"),
+            &ReportPreview::openStatement, QKeySequence::Open);
+    addTool(layout, QStringLiteral("zoomInButton"), tr("Zoom in"), &ReportPreview::zoomIn, QKeySequence::ZoomIn);
+    addTool(layout, QStringLiteral("zoomOutButton"), tr("Zoom out"), &ReportPreview::zoomOut, QKeySequence::ZoomOut);
+    addTool(layout, QStringLiteral("actualSizeButton"), tr("100 %"), &ReportPreview::actualSize,
+            QKeySequence(Qt::CTRL | Qt::Key_0));
     addTool(layout, QStringLiteral("wholePageButton"), tr("Whole page"), &ReportPreview::wholePage);
     zoomLabel_ = new QLabel(this);
     zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
     layout->addWidget(zoomLabel_);
-    addTool(layout, QStringLiteral("firstPageButton"), tr("First page"), &ReportPreview::firstPage);
-    addTool(layout, QStringLiteral("priorPageButton"), tr("Prior page"), &ReportPreview::priorPage);
+    addTool(layout, QStringLiteral("firstPageButton"), tr("First page"), &ReportPreview::firstPage,
+            QKeySequence(Qt::CTRL | Qt::Key_Home));
+    addTool(layout, QStringLiteral("priorPageButton"), tr("Prior page"), &ReportPreview::priorPage,
+            QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("pageNumberBox"));
     pageBox_->setAccessibleName(tr("Page number"));
@@ -129,13 +150,21 @@ void ReportPreview::buildToolBar(QLayout *layout)
     pageCountLabel_ = new QLabel(this);
     pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
     layout->addWidget(pageCountLabel_);
-    addTool(layout, QStringLiteral("nextPageButton"), tr("Next page"), &ReportPreview::nextPage);
-    addTool(layout, QStringLiteral("lastPageButton"), tr("Last page"), &ReportPreview::lastPage);
+    addTool(layout, QStringLiteral("nextPageButton"), tr("Next page"), &ReportPreview::nextPage,
+            QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    addTool(layout, QStringLiteral("lastPageButton"), tr("Last page"), &ReportPreview::lastPage,
+            QKeySequence(Qt::CTRL | Qt::Key_End));
     addTool(layout, QStringLiteral("pageSetupButton"), tr("Page settings"), &ReportPreview::pageSetup);
     findBox_ = new QLineEdit(this);
     findBox_->setObjectName(QStringLiteral("findBox"));
     findBox_->setPlaceholderText(tr("Cari teks"));
     findBox_->setAccessibleName(tr("Cari teks"));
+    findBox_->setToolTip(tr("Cari teks (%1)").arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        findBox_->setFocus(Qt::ShortcutFocusReason);
+        findBox_->selectAll();
+    });
     findBox_->setClearButtonEnabled(true);
     findBox_->setMinimumWidth(140);
     findBox_->setMaximumWidth(220);
@@ -145,8 +174,31 @@ void ReportPreview::buildToolBar(QLayout *layout)
     findStatus_->setObjectName(QStringLiteral("findStatus"));
     findStatus_->setTextFormat(Qt::PlainText);
     layout->addWidget(findStatus_);
-    static_cast<QBoxLayout *>(layout)->addStretch(1);
-    addTool(layout, QStringLiteral("closeButton"), tr("Close"), &ReportPreview::reject);
+    addTool(layout, QStringLiteral("closeButton"), tr("Close"), &ReportPreview::reject); // Esc closes too
+}
+
+void ReportPreview::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitToScreen();
+    QDialog::setVisible(visible);
+}
+
+// Maximized is a request a window manager may not honour (there may be none), and the
+// window is never to be wider or taller than the screen it opens on: it is given that
+// screen's available area (the desktop's panels left out) itself.
+void ReportPreview::fitToScreen()
+{
+    QScreen *screen = parentWidget() ? parentWidget()->window()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setScreen(screen);
+    setGeometry(screen->availableGeometry()); // clears the maximized state: asked for again
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool ReportPreview::isPreparing() const
@@ -166,7 +218,18 @@ void ReportPreview::showEvent(QShowEvent *event)
 void ReportPreview::startPreparation()
 {
     started_ = true;
-    builder_ = std::make_unique<ReportBuilder>(layout_, data_);
+    preparedAt_ = QDateTime::currentDateTime();
+    builder_ = std::make_unique<ReportBuilder>(layout_, data_, preparedAt_);
+}
+
+// A saved statement opened while the report was still being prepared replaces it: the rest
+// of it is not prepared.
+void ReportPreview::stopPreparation()
+{
+    if (!started_)
+        startPreparation();
+    stepTimer_->stop();
+    finished_ = true;
 }
 
 void ReportPreview::prepareRemainingPages()
@@ -210,6 +273,7 @@ void ReportPreview::finishPreparation()
 
 void ReportPreview::appendPage(const ReportPage &page)
 {
+    prepared_.append(page);
     pages_.append(page);
     outline_->addItem(tr("Page %1").arg(pages_.size()));
     updateNavigation();
@@ -320,14 +384,24 @@ QString ReportPreview::suggestedPdfName() const
     // Characters a file name cannot hold on the systems the file may travel to.
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     name.replace(unsafe, QStringLiteral("-"));
-    return name.trimmed() + QStringLiteral(".pdf");
+    // A name read from a saved statement may be of any length; a file name may not.
+    return name.left(maxSuggestedNameLength).trimmed() + QStringLiteral(".pdf");
+}
+
+// In the desktop's documents folder when there is one, else in the home folder: a fresh
+// account may have no documents folder yet, and a dialog opened in a folder that does not
+// exist fails the first save.
+QString ReportPreview::suggestedPath(const QString &fileName) const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const bool exists = !documents.isEmpty() && QFileInfo(documents).isDir();
+    return QDir(exists ? documents : QDir::homePath()).filePath(fileName);
 }
 
 void ReportPreview::saveAsPdf()
 {
     prepareRemainingPages();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(suggestedPdfName());
+    const QString suggested = suggestedPath(suggestedPdfName());
     const QString path =
         files::askSaveFile(this, {tr("Save as PDF"), suggested, tr("PDF files (*.pdf)"), QStringLiteral("pdf")});
     if (path.isEmpty())
@@ -338,6 +412,85 @@ void ReportPreview::saveAsPdf()
     QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), error, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText); // the error names a path the user typed
     box.exec();
+}
+
+SavedStatement ReportPreview::shownStatement() const
+{
+    return {documentName_, preparedAt_, pages_};
+}
+
+bool ReportPreview::saveStatementTo(const QString &path, QString *error)
+{
+    if (!showsSaved_)
+        prepareRemainingPages();
+    return saveStatementFile(shownStatement(), path, error);
+}
+
+void ReportPreview::saveStatement()
+{
+    guard::guarded([this] {
+        if (!showsSaved_)
+            prepareRemainingPages();
+        QString name = suggestedPdfName();
+        name.chop(4); // ".pdf"
+        const QString path = files::askSaveFile(
+            this, {tr("Simpan laporan"), suggestedPath(name + QLatin1Char('.') + QLatin1String(statementSuffix)),
+                   tr("Laporan tersimpan (*.%1)").arg(QLatin1String(statementSuffix)), QLatin1String(statementSuffix)});
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!saveStatementTo(path, &error))
+            guard::showStandardError(error);
+    });
+}
+
+void ReportPreview::openStatement()
+{
+    guard::guarded([this] {
+        QFileDialog dialog(this, tr("Buka laporan tersimpan"), suggestedPath(QString()),
+                           tr("Laporan tersimpan (*.%1)").arg(QLatin1String(statementSuffix)));
+        dialog.setObjectName(QStringLiteral("openStatementDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().size() != 1)
+            return;
+        openStatementFrom(dialog.selectedFiles().constFirst());
+    });
+}
+
+bool ReportPreview::openStatementFrom(const QString &path)
+{
+    StatementFileRead read = readStatementFile(path);
+    if (read.fault != StatementFault::None) {
+        guard::showStandardError(read.refusal);
+        return false;
+    }
+    stopPreparation();
+    showStatement(std::move(read.statement));
+    return true;
+}
+
+// The statement's pages replace those shown, and printing takes its paper and name.
+void ReportPreview::showStatement(SavedStatement statement)
+{
+    showsSaved_ = true;
+    pages_ = std::move(statement.pages);
+    preparedAt_ = statement.preparedAt;
+    setDocumentName(statement.documentName);
+    const QSizeF paper = pages_.constFirst().sizeMm;
+    const bool landscape = paper.width() > paper.height();
+    printer_.setPageLayout(QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
+                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const QString name = documentName_.isEmpty() ? tr("Laporan") : documentName_;
+    setWindowTitle(tr("Laporan tersimpan: %1, disiapkan %2").arg(name, display::dateTimeText(preparedAt_)));
+    findStatus_->clear();
+    outline_->clear();
+    for (qsizetype i = 0; i < pages_.size(); ++i)
+        outline_->addItem(tr("Page %1").arg(i + 1));
+    current_ = -1;
+    showPage(0);
+    updateNavigation();
 }
 
 static bool pageHolds(const ReportPage &page, const QString &text)

@@ -1,9 +1,12 @@
 #include "XmlFileStorage.h"
 
+#include "files/SafeFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -61,15 +64,20 @@ void XmlFileStorage::load(const QString &path)
 
 bool XmlFileStorage::save(const QString &path) const
 {
+    lastSaveError_.clear();
     if (path.isEmpty() || isMarkedReadOnly(path))
         return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        lastSaveError_ = files::saveFailureMessage(path, errno, false);
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    }
+    try {
+        files::writeFileSafely(path, xmldocument::serialize(root_));
+    } catch (const files::SafeWriteError &e) {
+        lastSaveError_ = e.message();
         return false;
-    file.write(xmldocument::serialize(root_));
-    return file.commit();
+    }
+    return true;
 }
 
 bool XmlFileStorage::sectionExists(const QString &section) const

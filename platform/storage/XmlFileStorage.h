@@ -33,9 +33,10 @@ public:
 
     // Writes the whole document through a temporary file that is renamed over the old one,
     // creating the folder when needed. A read-only file is left untouched. Returns false
-    // when nothing was written.
+    // when nothing was written; when the disk refused it, lastSaveError() says why.
     bool save(const QString &path) const;
     bool save() const { return save(fileName_); }
+    const QString &lastSaveError() const { return lastSaveError_; }
 
     void clear();
     const XmlElement &document() const { return root_; }
@@ -58,6 +59,7 @@ private:
     const XmlElement *value(const QString &section, const QString &name) const;
 
     QString fileName_;
+    mutable QString lastSaveError_;
     XmlElement root_;
     qint64 maxBytes_ = 0;
     int maxDepth_ = 0;

@@ -1,8 +1,9 @@
 #include "CsvExport.h"
 
+#include "files/SafeFileWriter.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QTime>
 #include <cmath>
 #include <stdexcept>
@@ -98,11 +99,8 @@ QByteArray csvDocument(const ExportTable &table, const CsvFormat &format)
 
 void writeCsvFile(const QString &path, const ExportTable &table, const CsvFormat &format)
 {
-    QSaveFile file(path);
-    const QByteArray document = csvDocument(table, format);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Berkas CSV tidak dapat ditulis: %1\n%2").arg(path, file.errorString()).toStdString());
+    // Throws the writer's own sentence (file, reason, old file unchanged) when it fails.
+    files::writeFileSafely(path, csvDocument(table, format));
 }
 
 } // namespace widgets

@@ -98,40 +98,40 @@ void TestConnfileOutput::toolRejectsIncompleteOrUnstorableInput_data()
     const QStringList complete = {"--host", "h", "--database", "d", "--user", "u",
                                   "--password-stdin"};
     const QStringList noPassword = complete.mid(0, 6);
-    QTest::newRow("no output folder") << complete << QByteArray("p\n") << 2 << "missing option --output-dir";
+    QTest::newRow("no output folder") << complete << QByteArray("p\n") << 2 << "opsi --output-dir belum diberikan";
     QTest::newRow("no password") << noPassword + QStringList{"--output-dir", "OUT"} << QByteArray() << 2
-                                 << "exactly one of --password-stdin or --password-env";
+                                 << "tepat satu dari --password-stdin atau --password-env";
     // A password on the command line shows in ps and the shell history.
     QTest::newRow("password on the command line")
         << noPassword + QStringList{"--password", "geheim", "--output-dir", "OUT"} << QByteArray() << 2
-        << "--password is not accepted";
+        << "--password tidak diterima";
     QTest::newRow("both password sources")
         << complete + QStringList{"--password-env", "HOME", "--output-dir", "OUT"} << QByteArray("p\n") << 2
-        << "exactly one of";
+        << "tepat satu dari";
     QTest::newRow("password variable not set")
         << noPassword + QStringList{"--password-env", "TARVEN_TEST_NO_SUCH_VARIABLE", "--output-dir", "OUT"}
-        << QByteArray() << 2 << "TARVEN_TEST_NO_SUCH_VARIABLE is not set";
+        << QByteArray() << 2 << "variabel lingkungan TARVEN_TEST_NO_SUCH_VARIABLE tidak ada";
     QTest::newRow("unknown group")
         << complete + QStringList{"--group", "tarven-no-such-group", "--output-dir", "OUT"} << QByteArray("p\n")
-        << 1 << "unknown group";
+        << 1 << "grup tarven-no-such-group tidak ada";
     QTest::newRow("address without institution")
         << complete + QStringList{"--address", "a", "--output-dir", "OUT"} << QByteArray("p\n") << 2
-        << "missing option --institution";
+        << "opsi --institution belum diberikan";
     QTest::newRow("payment without institution")
         << complete + QStringList{"--payment-line", "x", "--output-dir", "OUT"} << QByteArray("p\n") << 2
-        << "missing option --institution";
+        << "opsi --institution belum diberikan";
     QTest::newRow("four payment lines")
         << complete + QStringList{"--institution", "A", "--address", "B", "--payment-line", "1", "--payment-line",
                                   "2", "--payment-line", "3", "--payment-line", "4", "--output-dir", "OUT"}
-        << QByteArray("p\n") << 2 << "at most 3 --payment-line";
+        << QByteArray("p\n") << 2 << "paling banyak 3 opsi --payment-line";
     // 0xE9 + '6' wraps to 0x1F, a control character no XML file can hold.
     QTest::newRow("password enciphering to a control code")
         << complete + QStringList{"--output-dir", "OUT"} << QStringLiteral("\u00E9\n").toUtf8() << 1
-        << "enciphered password";
+        << "kata sandi tersandi";
     QTest::newRow("user outside windows-1252")
         << complete.mid(0, 4) + QStringList{"--user", QStringLiteral("\u03B1"), "--password-stdin",
                                             "--output-dir", "OUT"}
-        << QByteArray("p\n") << 1 << "outside windows-1252";
+        << QByteArray("p\n") << 1 << "di luar windows-1252";
 }
 
 void TestConnfileOutput::toolRejectsIncompleteOrUnstorableInput()

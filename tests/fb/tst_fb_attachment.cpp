@@ -2,6 +2,9 @@
 // taken, dropped, detached or handed over.
 #include "ConnectionChecks.h"
 #include "guard/ServerErrorText.h"
+#include "fb/Attach.h"
+
+#include <QScopeGuard>
 
 class TestAttachment : public QObject {
     Q_OBJECT
@@ -16,6 +19,8 @@ private slots:
     void attachmentMadeAheadThatNobodyTakesIsDetached();
     void openWaitsForTheAttemptUnderWayInsteadOfASecondOne();
     void attachmentHandedOverToAnotherConnection();
+    void attachmentWireIsEncrypted_data();
+    void attachmentWireIsEncrypted();
 };
 
 void TestAttachment::killedAttachmentIsThrownAwayAndReattached()
@@ -214,6 +219,31 @@ void TestAttachment::attachmentHandedOverToAnotherConnection()
     to.db.close();
     QTRY_COMPARE_WITH_TIMEOUT(tdb.scalar("select count(*) from mon$attachments where mon$attachment_id = " + id),
                               QString("0"), 20000);
+}
+
+// The server's own context of the attachment says its wire is encrypted: demanded by the
+// module, and still so when an installation relaxes the demand for a server that can.
+void TestAttachment::attachmentWireIsEncrypted_data()
+{
+    QTest::addColumn<bool>("required");
+    QTest::newRow("required") << true;
+    QTest::newRow("relaxed, server willing") << false;
+}
+
+void TestAttachment::attachmentWireIsEncrypted()
+{
+    QFETCH(bool, required);
+    QVERIFY(fb::wireEncryptionRequired()); // the default
+    fb::setWireEncryptionRequired(required);
+    const auto restore = qScopeGuard([] { fb::setWireEncryptionRequired(true); });
+    TestDatabase tdb;
+    Holder holder(tdb);
+    fb::Query q(holder.db, holder.read);
+    q.setSql("select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED'), rdb$get_context('SYSTEM', 'NETWORK_PROTOCOL')"
+             " from rdb$database");
+    q.execute();
+    QCOMPARE(q.value(0, 1).toString().trimmed(), QString("TCPv4"));
+    QCOMPARE(q.value(0, 0).toString().trimmed(), QString("TRUE"));
 }
 
 QTEST_GUILESS_MAIN(TestAttachment)

@@ -21,6 +21,10 @@ const char *const stillReferenced = "Data ini masih dipakai di data lain.";
 const char *const rowBusy = "Baris ini sedang diubah di komputer lain. Coba lagi sebentar lagi.";
 const char *const connectionLost = "Sambungan ke server database terputus. Periksa jaringan, lalu coba lagi.";
 const char *const loginRefused = "Server database menolak nama pengguna atau kata sandi.";
+const char *const wireRefused =
+    "Server database menolak sambungan terenkripsi yang diminta program ini; administrator server "
+    "perlu mengatur WireCrypt = Enabled di firebird.conf server (atau, hanya untuk server yang tidak "
+    "dapat mengenkripsi, enkripsi_wajib = 0 di bagian [keamanan] tarven-institusi.ini).";
 const char *const textTooLong = "Teks terlalu panjang untuk kolomnya. Persingkat isinya, lalu simpan lagi.";
 
 // The report a sentence gives: the sentence, an empty line, the server's text unchanged.
@@ -74,6 +78,8 @@ void TestServerErrorText::sentenceChosenByCodes_data()
         QTest::addRow("lost connection %ld", code) << Entries{{code, {}}} << QString::fromUtf8(connectionLost);
     row("lost connection beneath a lock error", {{isc_lock_conflict, {}}, {isc_net_read_err, {}}}, connectionLost);
     row("refused login", {{isc_login, {}}}, loginRefused);
+    for (long code : {isc_wirecrypt_incompatible, isc_miss_wirecrypt, isc_wirecrypt_key, isc_wirecrypt_plugin})
+        QTest::addRow("wire encryption refused %ld", code) << Entries{{code, {}}} << QString::fromUtf8(wireRefused);
     row("syntax error keeps the server's text", {{isc_dsql_error, {}}, {isc_sqlerr, {}}}, nullptr);
     row("no codes at all (the layer's own error)", {}, nullptr);
 }

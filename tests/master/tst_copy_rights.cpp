@@ -158,8 +158,12 @@ private slots:
         const bool differ = source != target;
         QCOMPARE(kasirTicked, differ);
         QCOMPARE(summary.contains("KASIR"), differ);
-        if (differ)
+        // The question speaks the dialog's words, never the stored NULL.
+        const QMap<QString, QString> word{{"0", "Tidak"}, {"1", "Ya"}, {"2", "2"}, {"null", "-"}};
+        if (differ) {
             QVERIFY2(summary.contains("kasir1"), qPrintable(summary));
+            QVERIFY2(summary.contains(QString("KASIR: %1 menjadi %2").arg(word[target], word[source])), qPrintable(summary));
+        }
         const QString stored = f.db.scalar("select coalesce(cast(kasir as varchar(6)), 'null') from employees where kode = 1");
         QCOMPARE(stored, source);
     }

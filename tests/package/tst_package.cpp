@@ -220,7 +220,7 @@ void TestPackage::writeConnectionFile(const QString &database)
                               "Jl. Instalasi No. 3", "--output-dir", InstallDir},
                              TestDatabase::password().toUtf8() + "\n");
     QVERIFY2(connfile.exitCode == 0, qPrintable(connfile.output));
-    QVERIFY2(connfile.output.contains("group tarven"), qPrintable(connfile.output));
+    QVERIFY2(connfile.output.contains("grup tarven"), qPrintable(connfile.output));
     const Ownership expected{0, tarvenGroup()->gid, 0640};
     QVERIFY2(ownershipOf(ConnectionFile) == expected,
              qPrintable(QString("mode %1").arg(ownershipOf(ConnectionFile).mode, 0, 8)));

@@ -1,6 +1,9 @@
 #include "MessageBoxAnswerer.h"
 
+#include "SmallDisk.h"
+
 #include <report/ErrorReport.h>
+#include <report/PdfExport.h>
 #include <report/ReportBuilder.h>
 #include <report/ReportError.h>
 #include <report/ValueFormat.h>
@@ -214,6 +217,45 @@ private slots:
         QVERIFY(answer.answered());
         QCOMPARE(answer.title(), QStringLiteral("Error"));
         QCOMPARE(answer.text(), QStringLiteral("The following error(s) have occured:\nUnknown field \"X\" in dataset \"rows\""));
+    }
+
+    // A PDF over an existing file and under a new name on a full disk, and on a read-only
+    // one: one Indonesian sentence naming the file and the reason, the old file's bytes
+    // kept, nothing empty or temporary left.
+    void pdfOnARefusingDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full, existing file") << false << true << "ruang disk penuh";
+        QTest::newRow("full, new name") << false << false << "ruang disk penuh";
+        QTest::newRow("read-only") << true << false << "disk atau foldernya hanya dapat dibaca";
+    }
+    void pdfOnARefusingDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, existing);
+        QFETCH(QString, reason);
+        SmallDisk disk(readOnly ? SmallDisk::ReadOnly : SmallDisk::Writable);
+        SKIP_UNLESS_MOUNTED(disk);
+        const QString path = disk.filePath("laporan.pdf");
+        const QByteArray older = "%PDF-1.4 lama";
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(older), older.size());
+        }
+        if (!readOnly)
+            QVERIFY(disk.fill());
+        QString error;
+        QVERIFY(!report::writePdf({report::ReportPage{}, report::ReportPage{}}, path, &error));
+        QVERIFY2(error.startsWith("Berkas " + path + " tidak dapat disimpan karena " + reason), qPrintable(error));
+        QCOMPARE(disk.entries(), existing ? QStringList{"laporan.pdf"} : QStringList{});
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), older);
+        }
     }
 };
 

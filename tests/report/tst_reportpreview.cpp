@@ -7,6 +7,10 @@
 #include <report/PdfExport.h>
 #include <report/ReportBuilder.h>
 #include <report/ReportPreview.h>
+#include <report/StatementFormat.h>
+#include <display/DisplayFormat.h>
+#include <files/SaveFileDialog.h>
+#include <guard/Guard.h>
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +75,44 @@ int inkOn(QWidget *view)
     }
     return ink;
 }
+
+// Types the path into the dialog's name box as a person would and accepts. A name chosen
+// with selectFile() alone may be replaced by the dialog's suggestion once it has read the
+// suggested folder (typed text, in the focused box, never is).
+void answerFileDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(name->hasFocus());
+    name->setText(path);
+    static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept, reached virtually
+}
+
+// Answers the next file dialog with path from a timer (the dialog runs its own event loop,
+// so the code that opened it cannot answer it), keeping what the dialog suggested.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString &path)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer_.stop();
+            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialogName = dialog->objectName();
+            answerFileDialog(dialog, path);
+        });
+        timer_.start(10);
+    }
+
+    QString suggested;  // the file name the dialog offered
+    QString dialogName; // its object name
+
+private:
+    QTimer timer_;
+};
 
 void click(ReportPreview *preview, const char *name)
 {
@@ -157,15 +199,7 @@ private slots:
         report::BandReport report = feeReport(60);
         whilePreviewIsOpen([&](ReportPreview *preview) {
             QTRY_VERIFY(!preview->isPreparing());
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    dialog->selectFile(path);
-                    static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept, reached virtually
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer answer(path);
             click(preview, "pdfButton");
         });
         report.showReport();
@@ -183,17 +217,9 @@ private slots:
         report.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
         QString suggested;
         whilePreviewIsOpen([&](ReportPreview *preview) {
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, preview, [&] {
-                if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                    answer.stop();
-                    suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                    dialog->selectFile(dir.filePath(QStringLiteral("maret")));
-                    static_cast<QDialog *>(dialog)->accept();
-                }
-            });
-            answer.start(10);
+            FileDialogAnswer answer(dir.filePath(QStringLiteral("maret")));
             click(preview, "pdfButton");
+            suggested = answer.suggested;
         });
         report.showReport();
         QCOMPARE(suggested, QStringLiteral("Fee Rawat Januari 2026.pdf"));
@@ -302,8 +328,7 @@ private slots:
                 pagesWhenAsked = int(preview->pages().size());
                 preparingWhenAsked = preview->isPreparing();
                 if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-                    files->selectFile(path);
-                    static_cast<QDialog *>(files)->accept();
+                    answerFileDialog(files, path);
                 } else {
                     static_cast<QDialog *>(modal)->reject(); // the print dialog: no printer here
                 }
@@ -363,6 +388,129 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), older);
         }
+    }
+
+    // A statement saved from one preview and opened in another shows the pages as they were
+    // prepared, not the report that preview prepares, and every tool works on it.
+    void aSavedStatementOpensAsItWasPrepared()
+    {
+        QTemporaryDir dir;
+        report::BandReport january = feeReport(100); // three pages
+        january.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
+        QList<report::ReportPage> saved;
+        QString suggested;
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            FileDialogAnswer answer(dir.filePath(QStringLiteral("januari"))); // the suffix is added
+            click(preview, "saveStatementButton"); // at once: it waits for the last page
+            suggested = answer.suggested;
+            saved = preview->pages();
+            QVERIFY(report::writePdf(saved, dir.filePath(QStringLiteral("fresh.pdf"))));
+        });
+        january.showReport();
+        QCOMPARE(suggested, QStringLiteral("Fee Rawat Januari 2026.tarvenlap"));
+        QCOMPARE(saved.size(), 3);
+        const QString file = dir.filePath(QStringLiteral("januari.tarvenlap"));
+        QVERIFY(QFile::exists(file));
+
+        report::BandReport other = feeReport(3); // one page of other figures
+        other.setDocumentName(QStringLiteral("Fee Rawat Februari 2026"));
+        whilePreviewIsOpen([&](ReportPreview *preview) {
+            QTRY_VERIFY(!preview->isPreparing());
+            const QString titleBefore = preview->windowTitle();
+            FileDialogAnswer opening(file);
+            click(preview, "openStatementButton");
+            QCOMPARE(opening.dialogName, QStringLiteral("openStatementDialog"));
+            QVERIFY(preview->showsSavedStatement());
+            QVERIFY(preview->pages() == saved);
+            QVERIFY(preview->windowTitle() != titleBefore);
+            QVERIFY2(preview->windowTitle().contains(QLatin1String("Laporan tersimpan"))
+                         && preview->windowTitle().contains(QLatin1String("Fee Rawat Januari 2026"))
+                         && preview->windowTitle().contains(
+                             display::dateTimeText(preview->shownStatement().preparedAt)),
+                     qPrintable(preview->windowTitle()));
+            QCOMPARE(preview->suggestedPdfName(), QStringLiteral("Fee Rawat Januari 2026.pdf"));
+            QCOMPARE(preview->findChild<QListWidget *>("outlineList")->count(), 3);
+            QCOMPARE(preview->currentPage(), 0);
+            click(preview, "lastPageButton");
+            QCOMPARE(preview->currentPage(), 2);
+            QVERIFY(preview->findText(QStringLiteral("Hal : 2")));
+            QCOMPARE(preview->currentPage(), 1);
+            click(preview, "zoomInButton");
+            QVERIFY(preview->zoom() > 1.0);
+            QVERIFY(inkOn(preview->findChild<report::PageView *>("pageView")) > 1000);
+
+            // Exported again, it prints the same text as the statement did when fresh.
+            FileDialogAnswer exporting(dir.filePath(QStringLiteral("reopened.pdf")));
+            click(preview, "pdfButton");
+        });
+        other.showReport();
+        const QStringList fresh = pdfPagesText(dir.filePath(QStringLiteral("fresh.pdf")));
+        QCOMPARE(fresh.size(), 3);
+        QCOMPARE(pdfPagesText(dir.filePath(QStringLiteral("reopened.pdf"))), fresh);
+        // The report of the preview is what it prepared, not the statement opened there.
+        QCOMPARE(other.preparedPages().size(), 1);
+    }
+
+    // A file that is not a statement is refused in one sentence; what was shown stays.
+    void aFileThatIsNoStatementLeavesThePreviewAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("foto.tarvenlap"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n not a statement");
+        }
+        QStringList errors;
+        guard::setErrorSink([&](const QString &message) { errors << message; });
+        ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(100).data());
+        preview.prepareRemainingPages();
+        const QList<report::ReportPage> pages = preview.pages();
+        const QString title = preview.windowTitle();
+        QVERIFY(!preview.openStatementFrom(path));
+        guard::setErrorSink({});
+        QCOMPARE(errors, QStringList{report::statementFaultText(report::StatementFault::NotAStatement)});
+        QVERIFY(preview.pages() == pages);
+        QCOMPARE(preview.windowTitle(), title);
+        QVERIFY(!preview.showsSavedStatement());
+    }
+
+    void savingSuggestsAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("documentsFolder");
+        QTest::newRow("PDF, a fresh account") << "pdfButton" << false;
+        QTest::newRow("PDF, with documents") << "pdfButton" << true;
+        QTest::newRow("statement, a fresh account") << "saveStatementButton" << false;
+        QTest::newRow("statement, with documents") << "saveStatementButton" << true;
+    }
+
+    // A fresh account has no documents folder: the home folder is suggested instead.
+    void savingSuggestsAFolderThatExists()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, documentsFolder);
+        QTemporaryDir home;
+        if (documentsFolder)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QString suggested;
+        files::setSaveFileAsker([&](QWidget *, const QString &path) {
+            suggested = path;
+            return QString(); // cancelled
+        });
+        ReportPreview preview(feerawat::frxReport1_feeRawat(), feeReport(1).data());
+        preview.setDocumentName(QStringLiteral("Fee Rawat Januari 2026"));
+        preview.findChild<QToolButton *>(tool)->click();
+        files::setSaveFileAsker({});
+        qputenv("HOME", oldHome);
+        oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+        const QString folder = documentsFolder ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QCOMPARE(QFileInfo(suggested).absolutePath(), folder);
+        QVERIFY(QFileInfo(suggested).fileName().startsWith(QLatin1String("Fee Rawat Januari 2026.")));
     }
 
     void preparationErrorsAreShownInOneBox()

@@ -6,6 +6,7 @@
 #include "FeeChartView.h"
 #include "Instances.h"
 #include "MonthlyFeeSums.h"
+#include "display/MonthNames.h"
 #include "feerawatu.h"
 #include "frxu.h"
 
@@ -15,6 +16,7 @@
 #include <QChart>
 #include <QToolButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QSpinBox>
 #include <QtTest>
@@ -140,7 +142,13 @@ private slots:
         QCOMPARE(bars->barSets().at(0)->at(10), 1238767.5);
         QCOMPARE(bars->barSets().at(1)->at(10), 9.0);
         const QStringList labels = qobject_cast<QBarCategoryAxis *>(view->chartFee->chart()->axes(Qt::Horizontal).first())->categories();
-        QCOMPARE(labels.last(), view->JvComboBox1->itemText(3) + "<br>2024"); // the month box's name, with the year
+        // The month box's name, shortened so that every label fits whole, with the year.
+        QCOMPARE(labels.last(), view->JvComboBox1->itemText(3).left(3) + "<br>2024");
+        const QFontMetrics labelMetrics(qobject_cast<QBarCategoryAxis *>(view->chartFee->chart()->axes(Qt::Horizontal).first())->labelsFont());
+        const int category = int(view->chartFee->chart()->plotArea().width() / labels.size());
+        for (int month = 1; month <= 12; ++month)
+            QVERIFY2(labelMetrics.horizontalAdvance(display::monthName(month).left(3) + " ") <= category,
+                     qPrintable(display::monthName(month)));
         view->JvSpinEdit1->setValue(2025);
         QTRY_COMPARE_WITH_TIMEOUT(view->chartFee->months().size(), 12, 20000);
         QCOMPARE(view->chartFee->months().at(10).feeYearBefore, 1238767.5);

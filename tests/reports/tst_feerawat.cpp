@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(view->grid1->model()->rowCount(), 3);
     }
 
-    // Only a text that names a month of the list reloads; anything else reads nothing and
-    // cannot be printed, saying why.
+    // Only a text that names a month of the list reloads; anything else reads nothing, shows
+    // no rows (not the month left under another name) and cannot be printed, saying why.
     void typedMonthText_data()
     {
         QTest::addColumn<QString>("typed");
@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QStringList>("reloads");
         QTest::addColumn<int>("rows");
         QTest::newRow("no such month") << "Nopember" << 0 << QStringList{} << 0;
-        QTest::newRow("a month name typed on") << "Maretz" << 0 << QStringList{"2024/3"} << 3;
+        QTest::newRow("a month name typed on") << "Maretz" << 0 << QStringList{} << 0;
         QTest::newRow("a month name") << "Maret" << 3 << QStringList{"2024/3"} << 3;
         QTest::newRow("a month name in other case") << "maret" << 3 << QStringList{"2024/3"} << 3;
         QTest::newRow("nothing") << "" << 0 << QStringList{} << 0;

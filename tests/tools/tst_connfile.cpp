@@ -5,6 +5,7 @@
 
 #include "ConnfileRun.h"
 #include "SystemAccounts.h"
+#include "InstallationIdentity.h"
 #include "kunciu.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 namespace {
 
 const QString FileName = QStringLiteral("dodide.xmlx");
+const QString IdentityFileName = QString::fromLatin1(InstallationIdentity::fileName);
 
 QByteArray readAll(const QString &path)
 {
@@ -94,14 +96,19 @@ QString TestConnfile::freshFolder()
 // says so and the file already there stays byte for byte and mode for mode as it was.
 void TestConnfile::noPasswordOnStandardInputChangesNothing_data()
 {
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << false << "standard input is empty";
-    QTest::newRow("closed") << true << "standard input is closed";
+    QTest::newRow("empty") << QByteArray() << false << "masukan standar kosong";
+    QTest::newRow("closed") << QByteArray() << true << "masukan standar tertutup";
+    // A file piped in by mistake: refused at the bound, not read to its end.
+    QTest::newRow("a line of megabytes") << QByteArray(8 << 20, 'x') + "\n" << false
+                                         << "lebih panjang dari 4096 byte";
 }
 
 void TestConnfile::noPasswordOnStandardInputChangesNothing()
 {
+    QFETCH(QByteArray, input);
     QFETCH(bool, closed);
     QFETCH(QString, message);
     const QString folder = freshFolder();
@@ -111,10 +118,10 @@ void TestConnfile::noPasswordOnStandardInputChangesNothing()
     const int modeBefore = modeOf(path);
     const auto closeStdin = [] { ::close(STDIN_FILENO); };
 
-    const ConnfileRun run = runConnfile(connfileArguments(folder, "srv2") << "--password-stdin", {},
+    const ConnfileRun run = runConnfile(connfileArguments(folder, "srv2") << "--password-stdin", input,
                                         closed ? std::function<void()>(closeStdin) : std::function<void()>());
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(message) && run.err.contains("nothing was written"), qPrintable(run.err));
+    QVERIFY2(run.err.contains(message) && run.err.contains("tidak ada yang ditulis"), qPrintable(run.err));
     QCOMPARE(readAll(path), before);
     QCOMPARE(modeOf(path), modeBefore);
     QCOMPARE(filesIn(folder), QStringList{FileName});
@@ -125,7 +132,7 @@ void TestConnfile::missingFolderIsNotMade()
     const QString folder = root_.filePath("not-made");
     const ConnfileRun run = runConnfile(connfileArguments(folder) << "--password-stdin", "rahasia\n");
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(folder + " does not exist"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("folder " + folder + " tidak ada"), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -158,8 +165,8 @@ void TestConnfile::rootGivesTheFileToThePackageGroup()
     QCOMPARE(modeOf(path), 0640);
     QCOMPARE(statusOf(path).st_uid, uid_t(0));
     QCOMPARE(statusOf(path).st_gid, groupId(expectedGroup));
-    QVERIFY2(run.out.contains(QString("readable by group %1 (mode 0640)").arg(expectedGroup)), qPrintable(run.out));
-    QVERIFY2(run.out.contains(QString("adduser <account> %1").arg(expectedGroup)), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QString("dapat dibaca grup %1 (mode 0640)").arg(expectedGroup)), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QString("adduser <akun> %1").arg(expectedGroup)), qPrintable(run.out));
     QCOMPARE(passwordIn(folder), QStringLiteral("r4hasia"));
 }
 
@@ -181,26 +188,32 @@ void TestConnfile::ordinaryAccountKeepsItsCopyToItself()
     QCOMPARE(modeOf(path), 0600);
     QCOMPARE(statusOf(path).st_uid, nobody.uid);
     QCOMPARE(statusOf(path).st_gid, nobody.gid);
-    QVERIFY2(run.out.contains("readable by its owner only (mode 0600)"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("hanya dapat dibaca pemiliknya (mode 0600)"), qPrintable(run.out));
 }
 
-// Whatever stands where the file goes is replaced by a new file of the writer's, with the
-// safe mode; a link is never followed, and the installer is told what was there.
+// Whatever stands where a file goes (the connection file or the identity file) is replaced
+// by a new file of the writer's, with the safe mode; a link is never followed, and the
+// installer is told what was there.
 void TestConnfile::whatWasThereIsReplacedNotWrittenThrough_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("note");
-    QTest::newRow("symbolic link") << "link" << "was a symbolic link";
-    QTest::newRow("group may change it") << "group-writable" << "could be changed by other accounts (mode 0660)";
-    QTest::newRow("another account's") << "foreign" << "belonged to the account nobody";
+    for (const QString &file : {FileName, IdentityFileName}) {
+        QTest::addRow("%s, symbolic link", qPrintable(file)) << file << "link" << "tadinya tautan simbolik";
+        QTest::addRow("%s, group may change it", qPrintable(file))
+            << file << "group-writable" << "tadinya dapat diubah akun lain (mode 0660)";
+        QTest::addRow("%s, another account's", qPrintable(file)) << file << "foreign" << "tadinya milik akun nobody";
+    }
 }
 
 void TestConnfile::whatWasThereIsReplacedNotWrittenThrough()
 {
+    QFETCH(QString, file);
     QFETCH(QString, kind);
     QFETCH(QString, note);
     const QString folder = freshFolder();
-    const QString path = folder + "/" + FileName;
+    const QString path = folder + "/" + file;
     const QString elsewhere = root_.filePath(QString("elsewhere-%1").arg(folders_));
     const QByteArray old = "<Configuration><dbhost>lama</dbhost></Configuration>";
     if (kind == "link") {
@@ -218,17 +231,21 @@ void TestConnfile::whatWasThereIsReplacedNotWrittenThrough()
     }
 
     const ConnfileRun run = runConnfile(connfileArguments(folder) << "--group" << groupName(::getegid())
+                                                                  << "--institution" << "Apotek Sehat"
+                                                                  << "--address" << "Jl. Melati 1"
                                                                   << "--password-stdin",
                                         "baru\n");
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(path + " " + note), qPrintable(run.out));
     const struct stat status = statusOf(path);
     QVERIFY(S_ISREG(status.st_mode));
-    QCOMPARE(int(status.st_mode & 07777), 0640);
+    QCOMPARE(int(status.st_mode & 07777), file == FileName ? 0640 : 0644);
     QCOMPARE(status.st_uid, ::geteuid());
     QCOMPARE(passwordIn(folder), QStringLiteral("baru"));
+    QCOMPARE(InstallationIdentity::read(folder).name, QStringLiteral("Apotek Sehat"));
     if (kind == "link")
         QCOMPARE(readAll(elsewhere), old);
+    QCOMPARE(filesIn(folder), QStringList({FileName, IdentityFileName}));
 }
 
 // Two installers at once: each writes its own temporary file and renames it into place, so

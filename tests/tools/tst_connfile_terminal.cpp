@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const Prompts[] = {"Database password: ", "The same password again: "};
+const char *const Prompts[] = {"Kata sandi database: ", "Kata sandi yang sama sekali lagi: "};
 
 // Both ends of a pseudo-terminal, closed with this object.
 struct PseudoTerminal {
@@ -94,8 +94,8 @@ void TestConnfileTerminal::passwordIsAskedTwiceWithoutEcho_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("the same twice") << QList<QByteArray>{"geheim\n", "geheim\n"} << 0 << "";
-    QTest::newRow("two different") << QList<QByteArray>{"geheim\n", "geh3im\n"} << 1 << "the two passwords differ";
-    QTest::newRow("input ended at the prompt") << QList<QByteArray>{"\x04"} << 1 << "no password entered";
+    QTest::newRow("two different") << QList<QByteArray>{"geheim\n", "geh3im\n"} << 1 << "kedua kata sandi berbeda";
+    QTest::newRow("input ended at the prompt") << QList<QByteArray>{"\x04"} << 1 << "tidak ada kata sandi yang diketik";
 }
 
 void TestConnfileTerminal::passwordIsAskedTwiceWithoutEcho()

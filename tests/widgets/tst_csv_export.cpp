@@ -2,6 +2,7 @@
 // byte-order mark and line ends, values read back unchanged, and a file that cannot be
 // written.
 #include "CsvReader.h"
+#include "SmallDisk.h"
 #include "widgets/CsvExport.h"
 
 #include <QDate>
@@ -115,6 +116,52 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF" "A\r\n1\r\n"));
+    }
+
+    // A full disk under an existing file and under a new name, and a read-only disk: the
+    // export throws one Indonesian sentence naming the file and the reason; the old file
+    // keeps its bytes, no empty or temporary file is left.
+    void aRefusingDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full, existing file") << false << true << "ruang disk penuh";
+        QTest::newRow("full, new name") << false << false << "ruang disk penuh";
+        QTest::newRow("read-only") << true << false << "disk atau foldernya hanya dapat dibaca";
+    }
+    void aRefusingDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, existing);
+        QFETCH(QString, reason);
+        SmallDisk disk(readOnly ? SmallDisk::ReadOnly : SmallDisk::Writable);
+        SKIP_UNLESS_MOUNTED(disk);
+        const QString path = disk.filePath("laporan.csv");
+        const QByteArray older = "\xEF\xBB\xBF" "A\r\nlama\r\n";
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(older), older.size());
+        }
+        if (!readOnly)
+            QVERIFY(disk.fill());
+        QList<QVariantList> rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.append({QString("baris %1").arg(i)});
+        QString message;
+        try {
+            widgets::writeCsvFile(path, {{"A"}, rows}, Indonesian);
+        } catch (const std::runtime_error &e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(message.startsWith("Berkas " + path + " tidak dapat disimpan karena " + reason), qPrintable(message));
+        QCOMPARE(disk.entries(), existing ? QStringList{"laporan.csv"} : QStringList{});
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), older);
+        }
     }
 };
 

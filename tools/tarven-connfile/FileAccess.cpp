@@ -25,7 +25,7 @@ QString readerGroup(const QString &asked)
 {
     if (!asked.isEmpty()) {
         if (!::getgrnam(QFile::encodeName(asked).constData()))
-            throw std::runtime_error(QStringLiteral("unknown group %1; nothing was written").arg(asked).toStdString());
+            throw std::runtime_error(QStringLiteral("grup %1 tidak ada; tidak ada yang ditulis").arg(asked).toStdString());
         return asked;
     }
     if (::geteuid() == 0 && ::getgrnam(connectionFileGroup))
@@ -39,15 +39,15 @@ QStringList notesOnReplacing(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     if (S_ISLNK(status.st_mode))
-        return {QStringLiteral("%1 was a symbolic link (to %2); it is replaced by the file itself, "
-                               "nothing was written through it")
+        return {QStringLiteral("%1 tadinya tautan simbolik (ke %2); diganti oleh berkas itu sendiri, "
+                               "tidak ada yang ditulis melaluinya")
                     .arg(path, QFile::symLinkTarget(path))};
     QStringList notes;
     if (status.st_uid != ::geteuid())
-        notes << QStringLiteral("%1 belonged to the account %2; the new file belongs to %3")
+        notes << QStringLiteral("%1 tadinya milik akun %2; berkas baru milik %3")
                      .arg(path, accountName(status.st_uid), accountName(::geteuid()));
     if (status.st_mode & (S_IWGRP | S_IWOTH))
-        notes << QStringLiteral("%1 could be changed by other accounts (mode %2); the new file cannot")
+        notes << QStringLiteral("%1 tadinya dapat diubah akun lain (mode %2); berkas baru tidak")
                      .arg(path, octal(status.st_mode));
     return notes;
 }
@@ -55,14 +55,14 @@ QStringList notesOnReplacing(const QString &path)
 QStringList accessReport(const QString &path, const QString &group)
 {
     if (!group.isEmpty())
-        return {QStringLiteral("%1: readable by group %2 (mode 0640)").arg(path, group),
-                QStringLiteral("Each account that runs the program must be in that group: "
-                               "adduser <account> %1 (it takes effect at the account's next sign-in)")
+        return {QStringLiteral("%1: dapat dibaca grup %2 (mode 0640)").arg(path, group),
+                QStringLiteral("Setiap akun yang menjalankan program harus anggota grup itu: "
+                               "adduser <akun> %1 (berlaku sejak akun itu masuk lagi)")
                     .arg(group)};
     if (::geteuid() == 0)
-        return {QStringLiteral("%1: readable by root only (mode 0600)").arg(path),
-                QStringLiteral("There is no group %1, so no other account can start the program: make it "
-                               "with addgroup --system %1 and run this again, or name a group with --group G")
+        return {QStringLiteral("%1: hanya dapat dibaca root (mode 0600)").arg(path),
+                QStringLiteral("Grup %1 tidak ada, jadi akun lain tidak dapat menjalankan program: buat grup itu "
+                               "dengan addgroup --system %1 lalu jalankan alat ini lagi, atau sebut grup dengan --group G")
                     .arg(QString::fromLatin1(connectionFileGroup))};
-    return {QStringLiteral("%1: readable by its owner only (mode 0600)").arg(path)};
+    return {QStringLiteral("%1: hanya dapat dibaca pemiliknya (mode 0600)").arg(path)};
 }

@@ -43,7 +43,7 @@ public:
     EchoOff()
     {
         if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
-            throw std::runtime_error("cannot read the terminal's settings");
+            throw std::runtime_error("pengaturan terminal tidak dapat dibaca");
         struct sigaction action {};
         action.sa_handler = restoreTerminalAndDie;
         for (std::size_t i = 0; i < std::size(InterruptingSignals); ++i)
@@ -53,7 +53,7 @@ public:
         echoIsOff = 1;
         if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) != 0) {
             restorePrevious();
-            throw std::runtime_error("cannot turn off the terminal's echo");
+            throw std::runtime_error("gema terminal tidak dapat dimatikan");
         }
     }
     ~EchoOff() { restorePrevious(); }
@@ -76,8 +76,15 @@ void say(const char *text)
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
 }
 
+std::string tooLongMessage()
+{
+    return "baris kata sandi lebih panjang dari " + std::to_string(maxPasswordBytes)
+           + " byte; itu bukan kata sandi, tidak ada yang ditulis";
+}
+
 // One line without its line end (nor a CR before it); nothing when the input ended before
-// a single byte came.
+// a single byte came. A line longer than any password is refused as soon as it passes the
+// bound, without reading the rest.
 std::optional<QByteArray> readLine()
 {
     QByteArray line;
@@ -88,12 +95,14 @@ std::optional<QByteArray> readLine()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw std::runtime_error(std::string("cannot read standard input: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("masukan standar tidak dapat dibaca: ") + std::strerror(errno));
         if (n == 0 || c == '\n') {
             anything = anything || n == 1;
             break;
         }
         anything = true;
+        if (line.size() >= maxPasswordBytes)
+            throw std::runtime_error(tooLongMessage());
         line += c;
     }
     if (!anything)
@@ -113,20 +122,26 @@ QByteArray askWithoutEcho(const char *prompt)
     }
     say("\n"); // the Return the installer typed was not echoed
     if (!answer)
-        throw std::runtime_error("no password entered; nothing was written");
+        throw std::runtime_error("tidak ada kata sandi yang diketik; tidak ada yang ditulis");
     return *answer;
 }
 
 QString passwordFromTerminal()
 {
-    const QByteArray first = askWithoutEcho("Database password: ");
-    const QByteArray second = askWithoutEcho("The same password again: ");
+    const QByteArray first = askWithoutEcho("Kata sandi database: ");
+    const QByteArray second = askWithoutEcho("Kata sandi yang sama sekali lagi: ");
     if (first != second)
-        throw std::runtime_error("the two passwords differ; nothing was written");
+        throw std::runtime_error("kedua kata sandi berbeda; tidak ada yang ditulis");
     return QString::fromUtf8(first);
 }
 
 } // namespace
+
+void checkPasswordLength(const QString &password)
+{
+    if (password.toUtf8().size() > maxPasswordBytes)
+        throw std::runtime_error(tooLongMessage());
+}
 
 void guardClosedStandardInput()
 {
@@ -140,12 +155,12 @@ void guardClosedStandardInput()
 QString passwordFromStandardInput()
 {
     if (standardInputWasClosed)
-        throw std::runtime_error("--password-stdin, but standard input is closed; nothing was written");
+        throw std::runtime_error("--password-stdin, tetapi masukan standar tertutup; tidak ada yang ditulis");
     if (::isatty(STDIN_FILENO))
         return passwordFromTerminal();
     const std::optional<QByteArray> line = readLine();
     if (!line)
-        throw std::runtime_error("--password-stdin, but standard input is empty (no password came); "
-                                 "nothing was written");
+        throw std::runtime_error("--password-stdin, tetapi masukan standar kosong (tidak ada kata sandi); "
+                                 "tidak ada yang ditulis");
     return QString::fromUtf8(*line);
 }

@@ -33,7 +33,7 @@ struct UsageError : std::runtime_error {
 QString required(const QCommandLineParser &parser, const QString &option)
 {
     if (!parser.isSet(option))
-        throw UsageError(QStringLiteral("missing option --%1").arg(option).toStdString());
+        throw UsageError(QStringLiteral("opsi --%1 belum diberikan").arg(option).toStdString());
     return parser.value(option);
 }
 
@@ -42,14 +42,14 @@ void checkAnsi(const QString &what, const QString &value)
 {
     if (!windows1252::fits(value))
         throw std::runtime_error(
-            QStringLiteral("the %1 holds characters outside windows-1252").arg(what).toStdString());
+            QStringLiteral("%1 memuat huruf di luar windows-1252").arg(what).toStdString());
 }
 
 void checkStorable(const QString &what, const QString &value)
 {
     if (!xmldocument::canHold(value))
-        throw std::runtime_error(QStringLiteral("the %1 holds a code the connection file cannot "
-                                                "carry (a control character); choose another")
+        throw std::runtime_error(QStringLiteral("%1 memuat kode yang tidak dapat dibawa berkas "
+                                                "sambungan (karakter kendali); pilih yang lain")
                                      .arg(what)
                                      .toStdString());
 }
@@ -68,23 +68,25 @@ QString encipheredValue(const QString &what, const QString &value)
     checkAnsi(what, value);
     const QString enciphered = windows1252::decode(
         VigenereCipher::encipher(windows1252::encode(value), VigenereCipher::connectionKey));
-    checkStorable(QStringLiteral("enciphered ") + what, enciphered);
+    checkStorable(what + QStringLiteral(" tersandi"), enciphered);
     return enciphered;
 }
 
 QString password(const QCommandLineParser &parser)
 {
     if (parser.isSet("password"))
-        throw UsageError("--password is not accepted: a password on the command line shows in ps and "
-                         "in the shell history; use --password-stdin or --password-env VAR");
+        throw UsageError("--password tidak diterima: kata sandi di baris perintah terlihat di ps dan di "
+                         "riwayat shell; pakai --password-stdin atau --password-env VAR");
     if (parser.isSet("password-stdin") == parser.isSet("password-env"))
-        throw UsageError("give the password with exactly one of --password-stdin or --password-env VAR");
+        throw UsageError("berikan kata sandi dengan tepat satu dari --password-stdin atau --password-env VAR");
     if (parser.isSet("password-stdin"))
         return passwordFromStandardInput();
     const QString variable = parser.value("password-env");
     if (!qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
-        throw UsageError(QStringLiteral("the environment variable %1 is not set").arg(variable).toStdString());
-    return qEnvironmentVariable(variable.toLocal8Bit().constData());
+        throw UsageError(QStringLiteral("variabel lingkungan %1 tidak ada").arg(variable).toStdString());
+    const QString value = qEnvironmentVariable(variable.toLocal8Bit().constData());
+    checkPasswordLength(value);
+    return value;
 }
 
 // Everything the files will hold, checked in full before the first byte is written.
@@ -100,7 +102,7 @@ InstallationIdentity identityFrom(const QCommandLineParser &parser)
     InstallationIdentity identity{required(parser, "institution"), required(parser, "address"),
                                   parser.values("payment-line"), parser.value("bank-account")};
     if (identity.paymentLines.size() > InstallationIdentity::paymentLineCount)
-        throw UsageError(QStringLiteral("at most %1 --payment-line options: the statement has room for %1 lines")
+        throw UsageError(QStringLiteral("paling banyak %1 opsi --payment-line: surat tagihan memuat %1 baris")
                              .arg(InstallationIdentity::paymentLineCount)
                              .toStdString());
     return identity;
@@ -114,13 +116,13 @@ Request requestFrom(const QCommandLineParser &parser)
     // would hold a file the program never reads.
     if (!QFileInfo(request.outputDir).isDir())
         throw std::runtime_error(
-            QStringLiteral("the folder %1 does not exist; nothing was written").arg(request.outputDir).toStdString());
+            QStringLiteral("folder %1 tidak ada; tidak ada yang ditulis").arg(request.outputDir).toStdString());
     request.group = readerGroup(parser.value("group"));
     XmlFileStorage &file = request.connectionFile;
-    file.setRootValue("dbhost", plainValue("host", required(parser, "host")));
-    file.setRootValue("dbname", plainValue("database name", required(parser, "database")));
-    file.setRootValue("dbuser", encipheredValue("user name", required(parser, "user")));
-    file.setRootValue("dbpasswd", encipheredValue("password", password(parser)));
+    file.setRootValue("dbhost", plainValue("nama server", required(parser, "host")));
+    file.setRootValue("dbname", plainValue("nama database", required(parser, "database")));
+    file.setRootValue("dbuser", encipheredValue("nama pemakai database", required(parser, "user")));
+    file.setRootValue("dbpasswd", encipheredValue("kata sandi", password(parser)));
     if (parser.isSet("institution") || parser.isSet("address") || parser.isSet("payment-line")
         || parser.isSet("bank-account"))
         request.identity = identityFrom(parser);
@@ -135,39 +137,46 @@ QStringList write(const Request &request)
     QStringList report = notesOnReplacing(path);
     writeSecretFile(path, xmldocument::serialize(request.connectionFile.document()), request.group);
     report += accessReport(path, request.group);
-    QString error;
-    if (request.identity && !request.identity->write(request.outputDir, &error))
-        throw std::runtime_error(error.toStdString());
+    if (request.identity) {
+        // Written as the connection file is: a link or another account's file at the name is
+        // replaced, never written through, and said so.
+        const QString identityPath =
+            QDir(request.outputDir).filePath(QString::fromLatin1(InstallationIdentity::fileName));
+        report += notesOnReplacing(identityPath);
+        QString error;
+        if (!request.identity->write(request.outputDir, &error))
+            throw std::runtime_error(error.toStdString());
+    }
     return report;
 }
 
 void addOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription("Writes the connection file dodide.xmlx for an installation.");
+    parser.setApplicationDescription("Menulis berkas sambungan dodide.xmlx (dan berkas identitas institusi) "
+                                     "untuk sebuah instalasi.");
     parser.addHelpOption();
     parser.addOptions({
-        {"host", "Database server host name or address.", "H"},
-        {"database", "Database name or path on that server.", "D"},
-        {"user", "Database user name (stored enciphered).", "U"},
-        {"password-stdin", "Read the database password (stored enciphered) from the first line of "
-                           "standard input, e.g. printf '%s\\n' \"$PW\" | tarven-connfile ... --password-stdin; "
-                           "an empty or closed input is refused. On a terminal it is asked for twice, "
-                           "without echo."},
-        {"password-env", "Read the database password (stored enciphered) from the environment "
-                         "variable VAR.", "VAR"},
-        {"group", "Let group G read the connection file (mode 0640). Run as root without it, the "
-                  "file is given to the group tarven when that group exists (the package makes "
-                  "it); otherwise only the owner may read it (mode 0600).", "G"},
-        {"institution", "Institution name for the identity file.", "NAME"},
-        {"address", "Institution address for the identity file.", "ADDR"},
-        {"payment-line", "One line of the fee statement's payment instruction (up to three, in "
-                         "order); without any the statement uses its own neutral wording.", "TEXT"},
-        {"bank-account", "The bank account the neutral payment instruction names, e.g. "
-                         "\"BRI 0123-01-000456-50-1 a.n. CV Contoh\".", "TEXT"},
-        {"output-dir", "Folder of the executable to write the files into; it must exist.", "DIR"},
+        {"host", "Nama atau alamat server database.", "H"},
+        {"database", "Nama atau path database di server itu.", "D"},
+        {"user", "Nama pemakai database (disimpan tersandi).", "U"},
+        {"password-stdin", "Baca kata sandi database (disimpan tersandi) dari baris pertama masukan "
+                           "standar, mis. printf '%s\\n' \"$PW\" | tarven-connfile ... --password-stdin; "
+                           "masukan kosong atau tertutup ditolak, begitu pula baris lebih dari 4096 byte. "
+                           "Di terminal ditanyakan dua kali, tanpa gema."},
+        {"password-env", "Baca kata sandi database (disimpan tersandi) dari variabel lingkungan VAR.", "VAR"},
+        {"group", "Grup G boleh membaca berkas sambungan (mode 0640). Dijalankan sebagai root tanpa opsi "
+                  "ini, berkas diberikan kepada grup tarven bila grup itu ada (paket membuatnya); "
+                  "selain itu hanya pemiliknya yang boleh membaca (mode 0600).", "G"},
+        {"institution", "Nama institusi untuk berkas identitas.", "NAMA"},
+        {"address", "Alamat institusi untuk berkas identitas.", "ALAMAT"},
+        {"payment-line", "Satu baris petunjuk pembayaran di surat tagihan (paling banyak tiga, "
+                         "berurutan); tanpa itu surat tagihan memakai kalimatnya sendiri.", "TEKS"},
+        {"bank-account", "Rekening yang disebut kalimat pembayaran bawaan, mis. "
+                         "\"BRI 0123-01-000456-50-1 a.n. CV Contoh\".", "TEKS"},
+        {"output-dir", "Folder program tempat berkas-berkas ditulis; harus sudah ada.", "DIR"},
     });
     // Refused with an explanation rather than as an unknown option.
-    QCommandLineOption oldPassword("password", "Not accepted: see --password-stdin.", "P");
+    QCommandLineOption oldPassword("password", "Tidak diterima: lihat --password-stdin.", "P");
     oldPassword.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(oldPassword);
 }
