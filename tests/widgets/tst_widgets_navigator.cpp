@@ -1,7 +1,12 @@
 #include "Tables.h"
 #include "widgets/DBNavigator.h"
 
+#include "Translation.h"
+
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,7 +31,7 @@ private slots:
     void init();
     void cleanup();
 
-    void buttonsInOrderWithHints();
+    void hintsSayWhatEachButtonDoesInTheDesksLanguage();
     void visibleButtonsAndFlat();
     void enablingFollowsState_data();
     void enablingFollowsState();
@@ -66,12 +71,27 @@ void TestNavigator::cleanup()
     tdb_.reset();
 }
 
-void TestNavigator::buttonsInOrderWithHints()
+// The buttons show glyphs only: the hint is what tells the clerk what each one does, so
+// each has its own, and under the desk's Indonesian every hint is translated.
+void TestNavigator::hintsSayWhatEachButtonDoesInTheDesksLanguage()
 {
-    const QStringList hints{"First record", "Prior record", "Next record", "Last record", "Insert record",
-                            "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
-    for (int i = 0; i < DBNavigator::ButtonCount; ++i)
-        QCOMPARE(nav_->button(DBNavigator::Button(i))->toolTip(), hints[i]);
+    QTranslator indonesian;
+    QVERIFY(indonesian.load(translation::defaultQmPath()));
+    QCoreApplication::installTranslator(&indonesian);
+    const auto removeTranslation = qScopeGuard([&] { QCoreApplication::removeTranslator(&indonesian); });
+    const DBNavigator translated;
+    QSet<QString> english, shown;
+    for (int i = 0; i < DBNavigator::ButtonCount; ++i) {
+        const QString source = nav_->button(DBNavigator::Button(i))->toolTip();
+        const QString hint = translated.button(DBNavigator::Button(i))->toolTip();
+        QVERIFY2(!source.isEmpty() && !hint.isEmpty() && hint != source,
+                 qPrintable(QString("button %1: '%2' shows as '%3'").arg(i).arg(source, hint)));
+        english.insert(source);
+        shown.insert(hint);
+    }
+    // No two buttons share a hint, in either language.
+    QCOMPARE(english.size(), qsizetype(DBNavigator::ButtonCount));
+    QCOMPARE(shown.size(), qsizetype(DBNavigator::ButtonCount));
 }
 
 void TestNavigator::visibleButtonsAndFlat()
@@ -82,9 +102,12 @@ void TestNavigator::visibleButtonsAndFlat()
     for (int i = 0; i < DBNavigator::ButtonCount; ++i)
         shown += nav_->isButtonVisible(DBNavigator::Button(i)) ? '1' : '0';
     QCOMPARE(shown, QString("0000101111"));
-    nav_->setFlat(true);
-    QVERIFY(nav_->isFlat());
-    QVERIFY(nav_->button(DBNavigator::Post)->autoRaise());
+    // Flat: every button draws its frame only under the pointer; and back.
+    for (const bool flat : {true, false}) {
+        nav_->setFlat(flat);
+        for (int i = 0; i < DBNavigator::ButtonCount; ++i)
+            QCOMPARE(nav_->button(DBNavigator::Button(i))->autoRaise(), flat);
+    }
 }
 
 void TestNavigator::enablingFollowsState_data()
