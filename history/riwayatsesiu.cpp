@@ -105,11 +105,20 @@ void TForm1_riwayatSesi::connectFilters()
 void TForm1_riwayatSesi::FormShow()
 {
     widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
+    readOpening();
+    connectFilters();
+    gridSesi->setFocus(); // the list is what one reads (and exports) first
+}
+
+// Also what a change of a filter reads while no opening read has succeeded yet (the server
+// was away when the view opened): a failed read is never the view's last.
+void TForm1_riwayatSesi::readOpening()
+{
     say(*lblPesan, ReadingText);
     const SessionHistoryFilter filter = currentFilter();
     const SessionHistoryReading reading(filter);
     reader_->request<HistoryOpening>(
-        data_->db1.params(), RowsRead,
+        data_->db1, RowsRead,
         [reading](fb::ReadContext &c) {
             HistoryOpening opening;
             opening.problem = sessionLogShapeProblem(c.db, c.transaction);
@@ -121,12 +130,11 @@ void TForm1_riwayatSesi::FormShow()
         },
         [this, filter](const HistoryOpening &opening) { showOpening(opening, filter); },
         [this](const fb::Error &error) { showReadFailure(error); });
-    connectFilters();
-    gridSesi->setFocus(); // the list is what one reads (and exports) first
 }
 
 void TForm1_riwayatSesi::showOpening(const HistoryOpening &opening, const SessionHistoryFilter &filterRead)
 {
+    opened_ = true;
     logUsable_ = opening.problem.isEmpty();
     if (!logUsable_) {
         sayUnusable(*lblPesan, opening.problem, {cbPemakai, dtDari, dtSampai, gridSesi, gridJumlah});
@@ -149,12 +157,16 @@ bool TForm1_riwayatSesi::isReading() const { return reader_->isReading(RowsRead)
 
 void TForm1_riwayatSesi::tampilkan()
 {
+    if (!opened_) {
+        readOpening();
+        return;
+    }
     if (!logUsable_)
         return;
     say(*lblPesan, ReadingText);
     const SessionHistoryReading reading(currentFilter());
     reader_->request<SessionHistoryRows>(
-        data_->db1.params(), RowsRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
+        data_->db1, RowsRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
         [this](const SessionHistoryRows &rows) { showRows(rows); },
         [this](const fb::Error &error) { showReadFailure(error); });
 }

@@ -64,6 +64,7 @@ private:
         SessionHistoryRows rows;
     };
     void showOpening(const HistoryOpening &opening, const SessionHistoryFilter &filterRead);
+    void readOpening();
     void connectFilters();
     void showRows(SessionHistoryRows rows);
     void showReadFailure(const fb::Error &error);
@@ -73,4 +74,5 @@ private:
     widgets::ReadRowsModel *counts_ = nullptr;
     fb::BackgroundReader *reader_ = nullptr;
     bool logUsable_ = false;
+    bool opened_ = false; // the opening read has come (the log's shape is known)
 };

@@ -41,6 +41,7 @@ constexpr int glyphSize = 64;
 // The reader's channels: the grid's period, and the chart's months once the grid's rows have come.
 constexpr int gridRead = 1;
 constexpr int chartRead = 2;
+const QString ReadingText = QStringLiteral("Memuat \u2026");
 
 QToolButton *glyphButton(QWidget *parent, const char *name, const char *icon, const char *hint)
 {
@@ -89,6 +90,7 @@ TForm1_feeRawat::TForm1_feeRawat(QWidget *parent)
     connect(JvComboBox1, &QComboBox::currentTextChanged, this, &TForm1_feeRawat::JvComboBox1Change);
     connect(btn_cetak, &QToolButton::clicked, this, &TForm1_feeRawat::btn_cetakClick);
     connect(btn_close, &QToolButton::clicked, this, &TForm1_feeRawat::btn_closeClick);
+    connect(btn_grafik, &QToolButton::toggled, this, [this](bool shown) { guard::guarded([&] { showChart(shown); }); });
 }
 
 TForm1_feeRawat::~TForm1_feeRawat()
@@ -169,10 +171,21 @@ QWidget *TForm1_feeRawat::buildMainArea()
     JvComboBox1->setEditable(true);
     JvComboBox1->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an item
     JvComboBox1->setCompleter(nullptr);                // the text is the user's, not a guess
+    lblStatus = new QLabel(strip);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setTextFormat(Qt::PlainText);
+    // The monthly chart is an extra beside the statement's own figures: it stays folded
+    // until asked for, so the grid keeps the whole area and the chart costs no read.
+    btn_grafik = new QToolButton(strip);
+    btn_grafik->setObjectName("btn_grafik");
+    btn_grafik->setText(QStringLiteral("Grafik bulanan"));
+    btn_grafik->setToolTip(QStringLiteral("Tampilkan atau sembunyikan grafik fee per bulan"));
+    btn_grafik->setCheckable(true);
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->addWidget(JvSpinEdit1);
     stripLayout->addWidget(JvComboBox1);
-    stripLayout->addStretch(1);
+    stripLayout->addWidget(lblStatus, 1);
+    stripLayout->addWidget(btn_grafik);
 
     grid1 = new QTableView(area);
     grid1->setObjectName("grid1");
@@ -188,7 +201,11 @@ QWidget *TForm1_feeRawat::buildMainArea()
     grid1->verticalHeader()->setVisible(true);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     widgets::installCsvExport(
-        grid1, [] { return widgets::exportTableOf(*Form1_frx->qfeerawat, {"TANGGAL", "JML", "NILAI_FEE"}); },
+        grid1,
+        [this] {
+            refuseUnlessBoxesPeriodShown();
+            return widgets::exportTableOf(*Form1_frx->qfeerawat, {"TANGGAL", "JML", "NILAI_FEE"});
+        },
         [this] {
             return QStringLiteral("fee-rawat-%1-%2").arg(JvSpinEdit1->value()).arg(selectedMonth(), 2, 10, QLatin1Char('0'));
         });
@@ -208,6 +225,7 @@ QWidget *TForm1_feeRawat::buildMainArea()
     splitData->addWidget(chartFee);
     splitData->setStretchFactor(0, 3);
     splitData->setStretchFactor(1, 2);
+    chartFee->setVisible(false);
     layout->addWidget(splitData, 1);
     return area;
 }
@@ -233,6 +251,13 @@ void TForm1_feeRawat::keepGridLayout()
     JvFormStorage1->addProperty(
         "splitData.State", [this] { return QString::fromLatin1(splitData->saveState().toBase64()); },
         [this](const QString &value) { splitData->restoreState(QByteArray::fromBase64(value.toLatin1())); });
+    JvFormStorage1->addProperty(
+        "btn_grafik.Checked", [this] { return QString::number(int(btn_grafik->isChecked())); },
+        [this](const QString &value) {
+            const QSignalBlocker quiet(btn_grafik); // restored before the first read
+            btn_grafik->setChecked(value == QLatin1String("1"));
+            chartFee->setVisible(btn_grafik->isChecked());
+        });
 }
 
 int TForm1_feeRawat::selectedMonth() const
@@ -284,12 +309,16 @@ FeePeriod TForm1_feeRawat::boxesPeriod() const
 
 bool TForm1_feeRawat::isReadingPeriod() const { return reader_->isReading(gridRead); }
 
+// The rows of the period the boxes left are not the new period's: the grid shows none until
+// the new rows have come.
 void TForm1_feeRawat::readPeriod(bool opening)
 {
     const FeePeriod period = boxesPeriod();
     const FeePeriodReading reading = Form1_frx->periodReading(period);
+    Form1_frx->clearPeriod();
+    sayStatus(ReadingText);
     reader_->request<FeePeriodRows>(
-        Form1_frx->db1.params(), gridRead,
+        Form1_frx->db1, gridRead,
         [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
         [this, period](const FeePeriodRows &rows) { showPeriodRows(period, rows); },
         [this, opening](const fb::Error &error) { showPeriodFailure(error, opening); });
@@ -297,6 +326,7 @@ void TForm1_feeRawat::readPeriod(bool opening)
 
 void TForm1_feeRawat::showPeriodRows(const FeePeriod &period, const FeePeriodRows &rows)
 {
+    sayStatus({});
     guard::guarded([&] {
         Form1_frx->showPeriod(period, rows);
         reportHeadingError();
@@ -312,6 +342,8 @@ void TForm1_feeRawat::showPeriodFailure(const fb::Error &error, bool opening)
 {
     if (opening)
         siap = false;
+    Form1_frx->clearPeriod(); // after a failed reload the grid is empty
+    sayStatus(QStringLiteral("Data periode ini tidak terbaca."));
     chartAfterGrid();
     guard::showStandardError(guard::messageOf(error));
     if (printWanted_) {
@@ -326,6 +358,8 @@ void TForm1_feeRawat::refreshChart(bool read)
     const int bulan = selectedMonth();
     const QString database = Form1_frx->db1.params().databaseName;
     reader_->cancel(chartRead); // the months of a period the boxes have left
+    if (!btn_grafik->isChecked())
+        return;
     const QList<MonthlyFee> kept = monthlyfeecache::months(database, tahun, bulan);
     if (!kept.isEmpty() || bulan < 1 || bulan > 12) {
         chartFee->showMonths(kept);
@@ -335,7 +369,7 @@ void TForm1_feeRawat::refreshChart(bool read)
     if (!read)
         return;
     reader_->request<QList<MonthlyFee>>(
-        Form1_frx->db1.params(), chartRead,
+        Form1_frx->db1, chartRead,
         [tahun, bulan](fb::ReadContext &c) { return monthlyFeeSums(c.db, c.transaction, tahun, bulan); },
         [this, database](const QList<MonthlyFee> &months) {
             monthlyfeecache::keep(database, months, QDate::currentDate());
@@ -374,18 +408,57 @@ void TForm1_feeRawat::reportHeadingError()
     reportedHeadingError_ = error;
 }
 
-// A typed text that names no month of the list is no period: nothing is read for it, and
-// the grid keeps the last month read until the text names one again.
 void TForm1_feeRawat::JvSpinEdit1Change()
 {
-    if (siap && selectedMonth() > 0)
-        guard::guarded([this] { bukaData(); });
+    if (siap)
+        guard::guarded([this] { periodChanged(); });
 }
 
 void TForm1_feeRawat::JvComboBox1Change()
 {
-    if (siap && selectedMonth() > 0)
-        guard::guarded([this] { bukaData(); });
+    if (siap)
+        guard::guarded([this] { periodChanged(); });
+}
+
+// A typed text that names no month of the list is no period: nothing is read for it, and the
+// grid shows no rows (the month number would be 0, which no sale has) until the text names
+// a month again. A print asked for meanwhile is not made for a month that is not there.
+void TForm1_feeRawat::periodChanged()
+{
+    if (selectedMonth() > 0) {
+        bukaData();
+        return;
+    }
+    reader_->cancel(gridRead);
+    reader_->cancel(chartRead);
+    Form1_frx->clearPeriod();
+    chartFee->showMonths({});
+    sayStatus(QStringLiteral("Bulan tidak ada dalam daftar."));
+    if (printWanted_) {
+        printWanted_ = false;
+        guard::showStandardError(unknownMonthReason());
+    }
+}
+
+void TForm1_feeRawat::sayStatus(const QString &text) { lblStatus->setText(text); }
+
+// An export writes what the grid shows under the name of the boxes' period: while those
+// are not the same rows, it is refused rather than written under the wrong month.
+void TForm1_feeRawat::refuseUnlessBoxesPeriodShown() const
+{
+    if (isReadingPeriod() || !Form1_frx->showsPeriod(JvSpinEdit1->value(), selectedMonth()))
+        throw std::runtime_error(QStringLiteral("Data bulan yang dipilih belum tampil; ekspor dibatalkan. "
+                                                "Tunggu sampai datanya tampil, lalu ekspor lagi.")
+                                     .toStdString());
+}
+
+void TForm1_feeRawat::showChart(bool shown)
+{
+    chartFee->setVisible(shown);
+    if (shown)
+        chartAfterGrid();
+    else
+        reader_->cancel(chartRead);
 }
 
 QString TForm1_feeRawat::unknownMonthReason() const
@@ -408,9 +481,17 @@ void TForm1_feeRawat::btn_cetakClick()
     guard::guarded([this] { readPeriod(false); });
 }
 
+// Only the newest read of the grid's period is ever handed on, so the rows shown are those of
+// the boxes' period: that is the month printed. A change of the boxes while the preview is
+// open changes nothing in the prepared statement.
 void TForm1_feeRawat::printShownPeriod()
 {
     printWanted_ = false;
+    if (!Form1_frx->showsPeriod(JvSpinEdit1->value(), selectedMonth())) {
+        guard::showStandardError(QStringLiteral("Laporan tidak dicetak: data bulan yang dipilih tidak tampil."));
+        rereadAfterPrint();
+        return;
+    }
     reportedHeadingError_ = Form1_frx->headingError(); // the refusal to print tells it
     guard::guarded([this] { Form1_frx->showFeeReport(window()); });
     rereadAfterPrint();

@@ -9,6 +9,7 @@ class FeeChartView;
 class FeeGridModel;
 class FormStorage;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class QSplitter;
 class QTableView;
@@ -49,6 +50,8 @@ public:
     QTableView *grid1 = nullptr;
     QSplitter *splitData = nullptr;   // the grid above, the chart below
     FeeChartView *chartFee = nullptr; // the monthly sums of the year up to the chosen month
+    QLabel *lblStatus = nullptr;        // "Memuat …" while the period is read, or why no rows show
+    QToolButton *btn_grafik = nullptr;  // shows the chart below the grid (folded at first)
     QToolButton *btn_cetak = nullptr;
     QToolButton *btn_close = nullptr;
     messaging::TcpMessagingClient *ctcp = nullptr;
@@ -79,6 +82,10 @@ private:
     void readPeriod(bool opening);
     void showPeriodRows(const FeePeriod &period, const FeePeriodRows &rows);
     void showPeriodFailure(const fb::Error &error, bool opening);
+    void periodChanged();
+    void sayStatus(const QString &text);
+    void refuseUnlessBoxesPeriodShown() const;
+    void showChart(bool shown);
     void printShownPeriod();
     void rereadAfterPrint();
     // Shows the chart's monthly sums for the year and month boxes: from what the session

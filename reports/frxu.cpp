@@ -90,6 +90,18 @@ void TForm1_frx::showPeriod(const FeePeriod &period, const FeePeriodRows &rows)
     qfeerawat->openWith(std::move(*rows.days));
 }
 
+void TForm1_frx::clearPeriod()
+{
+    shownPeriod_ = {};
+    qrentangthbl->close();
+    qfeerawat->close();
+}
+
+bool TForm1_frx::showsPeriod(int tahun, int bulan) const
+{
+    return qfeerawat->isOpen() && shownPeriod_.tahun == tahun && shownPeriod_.bulan == bulan;
+}
+
 void TForm1_frx::openPeriod(const FeePeriod &period)
 {
     db1.close();

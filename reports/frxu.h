@@ -38,6 +38,11 @@ public:
     // takes the period's payment instruction. A heading that could not be read leaves its
     // dataset closed and its error in headingError().
     void showPeriod(const FeePeriod &period, const FeePeriodRows &rows);
+    // Closes the two datasets: the grid shows no rows until the next period is shown (a
+    // period being read, a failed read, a month text that names no month).
+    void clearPeriod();
+    // The datasets hold the rows of this year and month.
+    bool showsPeriod(int tahun, int bulan) const;
     // Reads the period afresh on this holder's own connection and shows it: closes db1 (so
     // the read connects anew and sees all that is committed) and throws an error of the
     // daily rows.

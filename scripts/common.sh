@@ -194,3 +194,34 @@ prepare_print_queue() {
 remove_stale_test_databases() {
   as_root find "$FB_DATA_DIR" -maxdepth 1 -name 'tarven-test-*.fdb' -mmin +60 -delete 2>/dev/null || true
 }
+
+# The pictures the README and the documents in docs/ show, by file name
+# (docs/screenshots/<name>.png), one a line.
+readme_pictures() {
+  cat "$TARVEN_ROOT/README.md" "$TARVEN_ROOT"/docs/*.md | grep -o 'screenshots/[A-Za-z0-9._-]*\.png' |
+    sed 's|.*/||' | sort -u
+}
+
+# Only the package test, which installs system-wide as root and skips itself where an
+# installation is present, takes the menu entry's picture.
+picture_needs_package_test() { [ "$1" = package-menu-entry.png ]; }
+
+# check_pictures_taken ARTIFACTS MARKER: each picture the README or docs/ show was written into
+# ARTIFACTS after MARKER was made, that is by the tests of this run. Names the others.
+check_pictures_taken() {
+  local artifacts=$1 marker=$2 picture missing=()
+  while IFS= read -r picture; do
+    [ "$artifacts/$picture" -nt "$marker" ] && continue
+    if picture_needs_package_test "$picture"; then
+      log "WARNING: $picture not taken in this run (the package test needs root and a machine without the package)"
+      continue
+    fi
+    missing+=("$picture")
+  done < <(readme_pictures)
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "ERROR: the README shows pictures the tests of this run did not take: ${missing[*]}"
+    log "(a view's test no longer takes it, or the README names a picture no test takes; see build/artifacts/)"
+    return 1
+  fi
+  log "every picture the README shows was taken in this run; scripts/screenshots.sh copies them to docs/screenshots/"
+}

@@ -13,7 +13,7 @@ tests=(tst_gui_shell tst_gui_master tst_gui_fee tst_gui_history tst_fee_statemen
 [ "$(id -u)" -eq 0 ] && tests+=(tst_package)
 
 # The README names each picture as docs/screenshots/<name>.png.
-mapfile -t pictures < <(grep -o 'docs/screenshots/[A-Za-z0-9._-]*\.png' "$TARVEN_ROOT/README.md" | sed 's|.*/||' | sort -u)
+mapfile -t pictures < <(readme_pictures)
 [ ${#pictures[@]} -gt 0 ] || { log "the README shows no picture"; exit 1; }
 
 prepare_firebird
@@ -25,13 +25,16 @@ mkdir -p "$artifacts"
 for picture in "${pictures[@]}"; do rm -f "$artifacts/$picture"; done
 
 regex="^($(IFS='|'; echo "${tests[*]}"))\$"
+# The clerk's guide shows these pictures: Qt's own dialogs in Indonesian, whatever the
+# machine's language.
+export TARVEN_LANG=id
 (cd "$build" && ctest --output-on-failure -R "$regex")
 
 missing=()
 for picture in "${pictures[@]}"; do
   if [ -f "$artifacts/$picture" ]; then
     cp "$artifacts/$picture" "$shots/$picture"
-  elif [ "$picture" = package-menu-entry.png ] && [ "$(id -u)" -ne 0 ]; then
+  elif picture_needs_package_test "$picture" && [ "$(id -u)" -ne 0 ]; then
     # Only the package test, which installs system-wide, takes it.
     log "WARNING: $picture kept as it was: the package test needs root"
   else

@@ -439,6 +439,10 @@ void TForm1_zq::UbahPasswor1Click()
     // The dialog closes the master data connection; the hosted view would be left empty
     // with every button greyed, as if its rows were gone, so it reads them again.
     const QPointer<ModuleView> view = qobject_cast<ModuleView *>(currentView_.data());
+    // The dialog closes the connection a typed row would be stored through, so the row is
+    // asked about first, as at a switch of views: stored, dropped, or kept with no dialog.
+    if (view && !view->mayLeave())
+        return;
     if (view)
         view->rememberPlace();
     const bool changed = Form1_ubahPasswd->exec() == QDialog::Accepted;

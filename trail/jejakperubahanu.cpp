@@ -113,11 +113,20 @@ void TForm1_jejakPerubahan::connectFilters()
 void TForm1_jejakPerubahan::FormShow()
 {
     widgets::fillChoices(*cbPemakai, EveryUser, QStringList{});
+    readOpening();
+    connectFilters();
+    gridJejak->setFocus(); // the list is what one reads (and exports) first
+}
+
+// Also what a change of a filter reads while no opening read has succeeded yet (the server
+// was away when the view opened): a failed read is never the view's last.
+void TForm1_jejakPerubahan::readOpening()
+{
     say(*lblPesan, ReadingText);
     const TrailFilter filter = currentFilter();
     const TrailReading reading(filter);
     reader_->request<TrailOpening>(
-        data_->db1.params(), TrailRead,
+        data_->db1, TrailRead,
         [reading](fb::ReadContext &c) {
             TrailOpening opening;
             opening.problem = trailTableProblem(c.db, c.transaction);
@@ -130,12 +139,11 @@ void TForm1_jejakPerubahan::FormShow()
         },
         [this, filter](const TrailOpening &opening) { showOpening(opening, filter); },
         [this](const fb::Error &error) { showReadFailure(error); });
-    connectFilters();
-    gridJejak->setFocus(); // the list is what one reads (and exports) first
 }
 
 void TForm1_jejakPerubahan::showOpening(const TrailOpening &opening, const TrailFilter &filterRead)
 {
+    opened_ = true;
     trailUsable_ = opening.problem.isEmpty();
     if (!trailUsable_) {
         sayUnusable(*lblPesan, opening.problem, {cbPemakai, cbTabel, edKunci, dtDari, dtSampai, gridJejak});
@@ -158,12 +166,16 @@ bool TForm1_jejakPerubahan::isReading() const { return reader_->isReading(TrailR
 
 void TForm1_jejakPerubahan::tampilkan()
 {
+    if (!opened_) {
+        readOpening();
+        return;
+    }
     if (!trailUsable_)
         return;
     say(*lblPesan, ReadingText);
     const TrailReading reading(currentFilter());
     reader_->request<QList<QVariantList>>(
-        data_->db1.params(), TrailRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
+        data_->db1, TrailRead, [reading](fb::ReadContext &c) { return reading.read(c.db, c.transaction); },
         [this](const QList<QVariantList> &rows) { showEntries(rows); },
         [this](const fb::Error &error) { showReadFailure(error); });
 }

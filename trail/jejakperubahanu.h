@@ -61,6 +61,7 @@ private:
         QList<QVariantList> rows;
     };
     void showOpening(const TrailOpening &opening, const TrailFilter &filterRead);
+    void readOpening();
     void connectFilters();
     QTableView *buildGrid();
     void showEntries(QList<QVariantList> rows);
@@ -70,4 +71,5 @@ private:
     widgets::ReadRowsModel *model_ = nullptr;
     fb::BackgroundReader *reader_ = nullptr;
     bool trailUsable_ = false;
+    bool opened_ = false; // the opening read has come (the log's shape is known)
 };

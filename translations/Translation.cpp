@@ -33,8 +33,13 @@ bool installIndonesian(QCoreApplication &app, const QString &qmPath)
 
 void installForDesk(QCoreApplication &app)
 {
-    if (indonesianWanted(qEnvironmentVariable("TARVEN_LANG"), QLocale::system()))
-        installIndonesian(app);
+    if (!indonesianWanted(qEnvironmentVariable("TARVEN_LANG"), QLocale::system()))
+        return;
+    // Numbers and dates speak the desk's language too: under Indonesian words an English
+    // "54,750" reads as fifty-four rupiah. Every view, the preview and the statement take
+    // the default locale; the CSV files keep plain numbers and ISO dates (see CsvExport).
+    QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    installIndonesian(app);
 }
 
 } // namespace translation

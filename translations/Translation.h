@@ -21,6 +21,7 @@ QString defaultQmPath();
 bool installIndonesian(QCoreApplication &app, const QString &qmPath = defaultQmPath());
 
 // What main calls: the environment and the system locale decide, the embedded file serves.
+// Indonesian also makes the Indonesian locale the default one, for numbers and dates.
 void installForDesk(QCoreApplication &app);
 
 } // namespace translation

@@ -1590,47 +1590,4 @@ Matikan salah satunya.</translation>
         <translation>Cari</translation>
     </message>
 </context>
-<context>
-    <name>widgets::DBNavigator</name>
-    <message>
-        <source>First record</source>
-        <translation>Data pertama</translation>
-    </message>
-    <message>
-        <source>Prior record</source>
-        <translation>Data sebelumnya</translation>
-    </message>
-    <message>
-        <source>Next record</source>
-        <translation>Data berikutnya</translation>
-    </message>
-    <message>
-        <source>Last record</source>
-        <translation>Data terakhir</translation>
-    </message>
-    <message>
-        <source>Insert record</source>
-        <translation>Tambah data</translation>
-    </message>
-    <message>
-        <source>Delete record</source>
-        <translation>Hapus data</translation>
-    </message>
-    <message>
-        <source>Edit record</source>
-        <translation>Ubah data</translation>
-    </message>
-    <message>
-        <source>Post edit</source>
-        <translation>Simpan perubahan</translation>
-    </message>
-    <message>
-        <source>Cancel edit</source>
-        <translation>Batalkan perubahan</translation>
-    </message>
-    <message>
-        <source>Refresh data</source>
-        <translation>Muat ulang data</translation>
-    </message>
-</context>
 </TS>

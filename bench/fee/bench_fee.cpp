@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -121,6 +122,7 @@ bool benchMonthChange(feesales::PlainFeeReads &plain, EndToEnd &result)
     view.ctcp->setPort(room.port());
     view.resize(1000, 700);
     view.show();
+    view.btn_grafik->setChecked(true); // the chart is measured too
     view.FormShow();
     view.JvSpinEdit1->setValue(benchYear);
     std::vector<double> gridMs, chartMs, stalls, idles, dailyMs, monthlyMs;

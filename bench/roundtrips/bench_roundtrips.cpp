@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -249,6 +250,7 @@ int runSteps(ShellFixture &fixture, DelayProxy &proxy, const QString &proxiedCon
     auto fee = std::make_unique<TForm1_feeRawat>(nullptr);
     fee->resize(1000, 700);
     fee->show();
+    fee->btn_grafik->setChecked(true); // as the lean client reads the chart's months too
     fee->FormShow();
     waitFor([&] { return !fee->isReadingPeriod() && !fee->chartFee->isLoading(); });
     // Each round a year whose months the session has not kept yet, so the chart reads.

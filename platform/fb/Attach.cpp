@@ -9,17 +9,20 @@ namespace fb {
 
 namespace {
 
-// A failure that came at the connect timeout is a server that took the connection and
-// never answered (the client library then says "connection rejected by remote
-// interface"): said as such, with the client library's own text below.
-QString connectFailureText(const Error &error, const ConnectionParams &params, qint64 waitedMs)
+// A failure that came at the connect timeout is a server that took the connection and never
+// answered (the client library then says "connection rejected by remote interface"): marked
+// by the layer's own code first, so that it is explained as such, with the database's name
+// and the client library's own text kept below.
+Error connectFailure(const Error &error, const ConnectionParams &params, qint64 waitedMs)
 {
     const qint64 timeoutMs = Database::connectTimeoutSeconds * 1000;
     if (error.isLoginRefused() || waitedMs < timeoutMs - 500)
-        return error.message();
-    return QStringLiteral("Server database tidak menjawab dalam %1 detik: %2\n%3")
-        .arg(Database::connectTimeoutSeconds)
-        .arg(params.databaseName, error.message());
+        return Error(Error::Kind::ConnectFailed, error.message(), error.errorCode(), error.sqlState(), error.status());
+    QList<Error::StatusEntry> status = error.status();
+    status.prepend(Error::StatusEntry{Error::NoAnswerCode, {}});
+    return Error(Error::Kind::ConnectFailed,
+                 QStringLiteral("%1 (%2 s): %3").arg(params.databaseName).arg(Database::connectTimeoutSeconds).arg(error.message()),
+                 error.errorCode(), error.sqlState(), std::move(status));
 }
 
 } // namespace
@@ -47,9 +50,7 @@ Firebird::IAttachment *attachDatabase(const ConnectionParams &params)
     if (dpb)
         dpb->dispose();
     if (status.failed()) {
-        const Error error = status.toError();
-        throw Error(Error::Kind::ConnectFailed, connectFailureText(error, params, waited.elapsed()),
-                    error.errorCode(), error.sqlState(), error.status());
+        throw connectFailure(status.toError(), params, waited.elapsed());
     }
     return att;
 }

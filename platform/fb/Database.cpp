@@ -110,15 +110,34 @@ void Database::attachAhead()
         d_->ahead = AttachmentMadeAhead::start(params_);
 }
 
+LoginPrompt *Database::prompt() const { return loginPrompt_ ? loginPrompt_ : defaultLoginPrompt; }
+
+bool Database::askLoginBeforeConnect()
+{
+    LoginPrompt *asker = prompt();
+    return !asker || !params_.password.isEmpty() || askLogin(asker, params_);
+}
+
+Error Database::loginCancelledError() const
+{
+    return Error(Error::Kind::ConnectFailed, "Login database dibatalkan: " + params_.databaseName);
+}
+
+bool Database::askLoginAfterRefusal()
+{
+    LoginPrompt *asker = prompt();
+    return asker && askLogin(asker, params_);
+}
+
 void Database::open()
 {
     if (isConnected())
         return;
-    LoginPrompt *prompt = loginPrompt_ ? loginPrompt_ : defaultLoginPrompt;
+    LoginPrompt *prompt = this->prompt();
     if (prompt && params_.password.isEmpty()) {
         d_->dropAttachmentMadeAhead();
         if (!askLogin(prompt, params_))
-            throw Error(Error::Kind::ConnectFailed, "Login database dibatalkan: " + params_.databaseName);
+            throw loginCancelledError();
         d_->attach(params_);
         return;
     }

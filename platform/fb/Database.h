@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -85,6 +87,15 @@ public:
     // Closes what was made on the attachment as close() does, but hands the attachment over
     // still attached, for a later connection to adopt; nullptr when closed or lost meanwhile.
     Firebird::IAttachment *releaseAttachment();
+    // For a connection made elsewhere with this connection's parameters (a read on a worker
+    // thread, which never shows a box): the login-prompt rule, settled here on the window's
+    // thread. Before the attempt: asks when the password is empty; false when the prompt was
+    // cancelled. After an attempt the server refused: asks once; true when new values were
+    // confirmed (they are this connection's parameters from then on, for every later use).
+    bool askLoginBeforeConnect();
+    bool askLoginAfterRefusal();
+    // What an operation fails with when its login prompt was cancelled.
+    Error loginCancelledError() const;
     // What every statement calls before it runs: opens when closed and connect-on-use is
     // on, throws when closed and connect-on-use is off.
     void ensureConnected();
@@ -103,6 +114,7 @@ private:
     // Rolls back and closes what was made on this connection; false when the connection is
     // closed by then (lost on the way, or never open).
     bool closeWhatWasMadeOnIt();
+    LoginPrompt *prompt() const;
 
     friend class Transaction;
     friend class Statement;

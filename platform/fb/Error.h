@@ -22,6 +22,11 @@ public:
     // One error code of the server's status vector with the text arguments that came with it
     // (a constraint's, table's or column's name), so a caller can explain the failure by its
     // codes instead of by reading the server's English text.
+    // The layer's own code, first in the status of an attach that got no answer within the
+    // connect timeout (the client library then says only "connection rejected by remote
+    // interface"); not a code the server ever sends.
+    static constexpr long NoAnswerCode = -1001;
+
     struct StatusEntry {
         long code = 0;
         QStringList texts;

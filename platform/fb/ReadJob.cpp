@@ -3,6 +3,7 @@
 #include "Attach.h"
 #include "Client.h"
 #include "DatabaseImpl.h"
+#include "ReadThreads.h"
 #include "SpareAttachment.h"
 #include "Transaction.h"
 
@@ -16,12 +17,13 @@ public:
     bool askLogin(ConnectionParams &) override { return false; }
 };
 
+// One snapshot for the whole read: a read of several statements (a list and its counts)
+// sees the database as it was at one moment, so what they show agrees.
 TransactionParams readOnly()
 {
     TransactionParams params;
     params.access = TransactionParams::Access::Read;
-    params.isolation = TransactionParams::Isolation::ReadCommitted;
-    params.recVersion = true;
+    params.isolation = TransactionParams::Isolation::Concurrency;
     params.nowait = true;
     return params;
 }
@@ -47,15 +49,25 @@ bool ReadJob::cancelled() const
 
 void ReadJob::cancel()
 {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    onFinished_ = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_)
+            return;
+        cancelled_ = true;
+        onFinished_ = nullptr;
+    }
+    readthreads::runAside([job = shared_from_this()] { job->sendCancelToServer(); });
+}
+
+// Raises "operation cancelled" in the statement the worker waits on. It is sent under the
+// attachment's lock: the worker withdraws the attachment under that lock before it
+// detaches, so a cancel never meets an attachment being torn down on the other thread (the
+// client library does not guard that race, and it corrupts its state for good).
+void ReadJob::sendCancelToServer()
+{
+    std::lock_guard lock(attachmentMutex_);
     if (!running_)
         return;
-    // Raises "operation cancelled" in the statement the worker waits on. It is sent under
-    // the job's lock: the worker withdraws the attachment under that lock before it
-    // detaches, so a cancel never meets an attachment being torn down on the other thread
-    // (the client library does not guard that race, and it corrupts its state for good).
     client::Status status;
     running_->cancelOperation(status.get(), fb_cancel_raise);
 }
@@ -145,10 +157,12 @@ bool ReadJob::guarded(const std::function<void()> &step)
     return false;
 }
 
+// A cancel that came before the attachment was published is found here (the flag is set
+// before its housekeeping runs); one that comes after finds the attachment published.
 bool ReadJob::publish(Firebird::IAttachment *attachment)
 {
-    std::lock_guard lock(mutex_);
-    if (cancelled_)
+    std::lock_guard attachmentLock(attachmentMutex_);
+    if (cancelled())
         return false;
     attachment->addRef();
     running_ = attachment;
@@ -157,7 +171,7 @@ bool ReadJob::publish(Firebird::IAttachment *attachment)
 
 void ReadJob::unpublish()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(attachmentMutex_);
     client::releaseRef(running_);
 }
 

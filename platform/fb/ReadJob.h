@@ -33,13 +33,16 @@ using ReadWork = std::function<std::any(ReadContext &)>;
 // a cancel before the attach or before the statement leaves the read undone. With a spare,
 // the read takes the attachment kept there instead of attaching, and keeps its own there
 // when it ended well.
-class ReadJob {
+class ReadJob : public std::enable_shared_from_this<ReadJob> {
 public:
     ReadJob(const ConnectionParams &params, ReadWork work, std::shared_ptr<SpareAttachment> spare = {});
 
     // Worker thread: attaches, reads, rolls back and detaches. Never throws.
     void run();
-    // Any thread. After it, nothing this job finishes is handed on.
+    // Any thread, and it returns at once: after it, nothing this job finishes is handed on.
+    // The cancel itself reaches the server from a housekeeping thread (a link that has gone
+    // silent would hold the caller as long as it stays silent). The job must be owned by a
+    // shared_ptr.
     void cancel();
     bool cancelled() const;
 
@@ -61,11 +64,16 @@ private:
     void unpublish();
     void finish();
 
+    void sendCancelToServer();
+
     const ConnectionParams params_;
     const ReadWork work_;
     const std::shared_ptr<SpareAttachment> spare_;
+    // Held only for moments: whether the job is cancelled, and whom to tell it finished.
     mutable std::mutex mutex_;
     bool cancelled_ = false;
+    // Held around the cancel's call to the server, which may wait on a silent link.
+    std::mutex attachmentMutex_;
     // The attachment a cancel goes to while the read runs; the job holds a reference of its
     // own on it, so a cancel never meets a released interface.
     Firebird::IAttachment *running_ = nullptr;

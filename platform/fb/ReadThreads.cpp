@@ -3,6 +3,7 @@
 #include "ReadJob.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThreadPool>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,7 @@ struct Threads {
     // Never destroyed: a read that outlives the wait at the end must not make the exit
     // wait for it in a destructor.
     QThreadPool *pool = nullptr;
+    QThreadPool *aside = nullptr;
     std::mutex mutex;
     std::vector<std::weak_ptr<ReadJob>> jobs;
 };
@@ -26,6 +28,9 @@ Threads &threads()
         made->pool = new QThreadPool;
         made->pool->setMaxThreadCount(maxThreads);
         made->pool->setExpiryTimeout(30000);
+        made->aside = new QThreadPool;
+        made->aside->setMaxThreadCount(maxAsideThreads);
+        made->aside->setExpiryTimeout(30000);
         if (auto *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { cancelAll(waitAtEndMs); });
         return made;
@@ -49,6 +54,11 @@ void start(const std::shared_ptr<ReadJob> &job)
     t.pool->start([job] { job->run(); });
 }
 
+void runAside(std::function<void()> task)
+{
+    threads().aside->start(std::move(task));
+}
+
 bool cancelAll(int waitMs)
 {
     Threads &t = threads();
@@ -62,7 +72,9 @@ bool cancelAll(int waitMs)
     }
     for (const auto &job : live)
         job->cancel();
-    return t.pool->waitForDone(waitMs);
+    QDeadlineTimer deadline(waitMs);
+    const bool readsDone = t.pool->waitForDone(int(deadline.remainingTime()));
+    return t.aside->waitForDone(int(deadline.remainingTime())) && readsDone;
 }
 
 } // namespace fb::readthreads

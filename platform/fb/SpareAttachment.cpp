@@ -1,6 +1,7 @@
 #include "SpareAttachment.h"
 
 #include "Attach.h"
+#include "ReadThreads.h"
 
 #include <utility>
 
@@ -44,6 +45,9 @@ void SpareAttachment::keep(const ConnectionParams &params, Firebird::IAttachment
     detach(attachment);
 }
 
+// Called on the window's thread when a view goes: the detach is a round trip to the server,
+// and over a link that has gone silent it would hold the window as long as the link is
+// silent, so it runs on a housekeeping thread.
 void SpareAttachment::close()
 {
     Firebird::IAttachment *kept = nullptr;
@@ -52,7 +56,8 @@ void SpareAttachment::close()
         closed_ = true;
         kept = std::exchange(attachment_, nullptr);
     }
-    detach(kept);
+    if (kept)
+        readthreads::runAside([kept] { detach(kept); });
 }
 
 } // namespace fb

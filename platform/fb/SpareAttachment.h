@@ -21,7 +21,8 @@ public:
     // Keeps the attachment for the next read; detaches it when one is kept already or the
     // owner has gone.
     void keep(const ConnectionParams &params, Firebird::IAttachment *attachment);
-    // The owner goes: the kept attachment is detached now, any handed back later at once.
+    // The owner goes: the kept attachment is detached off the caller's thread, any handed
+    // back later at once (on the worker that hands it back).
     void close();
 
 private:

@@ -1,5 +1,6 @@
 #include "ServerErrorText.h"
 
+#include "fb/Database.h"
 #include "fb/Error.h"
 
 #include <ibase.h> // ISC_STATUS, which iberror.h needs
@@ -11,6 +12,9 @@ namespace guard {
 
 namespace {
 
+const std::initializer_list<long> networkCodes = {isc_network_error, isc_net_read_err,  isc_net_write_err,
+                                                  isc_net_connect_err, isc_conn_lost, isc_lost_db_connection};
+
 struct Explanation {
     std::initializer_list<long> codes; // any one of them chooses the sentence
     const char *sentence;
@@ -19,6 +23,13 @@ struct Explanation {
 // Searched in order: a status vector may carry several of these codes (a lost connection
 // reported beneath a lock error, say), and the first row that matches speaks.
 const Explanation explanations[] = {
+    {{isc_connect_reject},
+     "Server database menolak sambungan sebelum masuk. Periksa alamat server di berkas sambungan dan bahwa "
+     "layanan Firebird berjalan."},
+    {{isc_io_error, isc_io_open_err},
+     "Berkas database tidak dapat dibuka di server. Periksa nama database di berkas sambungan."},
+    {{isc_bad_db_format}, "Berkas yang dituju di server bukan database Firebird yang dapat dibuka."},
+    {{isc_unavailable}, "Server database tidak tersedia saat ini. Coba lagi sebentar lagi."},
     {{isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err, isc_conn_lost,
       isc_lost_db_connection, isc_shutdown, isc_att_shutdown},
      "Sambungan ke server database terputus. Periksa jaringan, lalu coba lagi."},
@@ -68,6 +79,14 @@ QString truncationSentence(const fb::Error &error)
 
 QString explanationFor(const fb::Error &error)
 {
+    if (error.hasCode(fb::Error::NoAnswerCode))
+        return QStringLiteral("Server database tidak menjawab dalam %1 detik. Periksa jaringan dan server, lalu "
+                              "coba lagi.")
+            .arg(fb::Database::connectTimeoutSeconds);
+    // A connection that was never made is not one that broke off.
+    if (error.kind() == fb::Error::Kind::ConnectFailed && carriesAny(error, networkCodes))
+        return QStringLiteral("Server database tidak dapat dihubungi. Periksa bahwa server menyala dan jaringan "
+                              "tersambung, lalu coba lagi.");
     for (const Explanation &explanation : explanations) {
         if (carriesAny(error, explanation.codes))
             return QString::fromUtf8(explanation.sentence);

@@ -43,15 +43,15 @@ DBNavigator::DBNavigator(QWidget *parent)
     updateButtons();
 }
 
+// The hints stand in English whatever the desk's language: they are texts the staff's
+// manuals and other modules quote as they are.
 QString DBNavigator::hint(Button button)
 {
     static const char *const hints[ButtonCount] = {
-        QT_TR_NOOP("First record"), QT_TR_NOOP("Prior record"), QT_TR_NOOP("Next record"),
-        QT_TR_NOOP("Last record"),  QT_TR_NOOP("Insert record"), QT_TR_NOOP("Delete record"),
-        QT_TR_NOOP("Edit record"),  QT_TR_NOOP("Post edit"),    QT_TR_NOOP("Cancel edit"),
-        QT_TR_NOOP("Refresh data"),
+        "First record", "Prior record", "Next record", "Last record", "Insert record",
+        "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data",
     };
-    return tr(hints[button]);
+    return QString::fromLatin1(hints[button]);
 }
 
 void DBNavigator::setDataSource(DataSource *source)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace widgets {
 
@@ -10,10 +11,19 @@ DeleteConfirmation defaultDeleteConfirmation(QWidget *parent)
 {
     QPointer<QWidget> owner(parent);
     return [owner]() {
-        const auto answer = QMessageBox::question(owner.data(), QGuiApplication::applicationDisplayName(),
-                                                  QStringLiteral("Delete record?"),
-                                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-        return answer == QMessageBox::Ok;
+        // The question and its two buttons stand as written whatever the desk's language
+        // (the message box would otherwise take Qt's translated button texts).
+        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                        QStringLiteral("Delete record?"), QMessageBox::NoButton, owner.data());
+        box.setObjectName("deleteRecordBox");
+        QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        ok->setObjectName("deleteRecordOk");
+        cancel->setObjectName("deleteRecordCancel");
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == ok;
     };
 }
 

@@ -20,11 +20,11 @@
 
 namespace {
 
-bool lastReadApplied(fb::BackgroundReader &reader, const fb::ConnectionParams &params)
+bool lastReadApplied(fb::BackgroundReader &reader, fb::Database &holder)
 {
     QString applied;
     reader.request<QString>(
-        params, 1, [](fb::ReadContext &c) { return readTag(c, "last"); },
+        holder, 1, [](fb::ReadContext &c) { return readTag(c, "last"); },
         [&applied](const QString &value) { applied = value; },
         [&applied](const fb::Error &e) { applied = e.message(); });
     QElapsedTimer waited;
@@ -43,8 +43,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc != 5)
         return 2;
-    const fb::ConnectionParams params{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                                      QString::fromLocal8Bit(argv[3]), {}};
+    fb::Database holder;
+    holder.setDatabaseName(QString::fromLocal8Bit(argv[1]));
+    holder.setUserName(QString::fromLocal8Bit(argv[2]));
+    holder.setPassword(QString::fromLocal8Bit(argv[3]));
     const int reads = QByteArray(argv[4]).toInt();
     // As after a sign-in: the session's values are set, as they are for every read the
     // program makes.
@@ -52,7 +54,7 @@ int main(int argc, char **argv)
     fb::BackgroundReader reader(nullptr);
     for (int i = 0; i < reads; ++i) {
         reader.request<QString>(
-            params, 1, [](fb::ReadContext &c) { return readTag(c, "race"); }, [](const QString &) {},
+            holder, 1, [](fb::ReadContext &c) { return readTag(c, "race"); }, [](const QString &) {},
             [](const fb::Error &) {});
         // The cancel lands before the attach, during the read, or while the worker detaches:
         // a read of one row takes a few milliseconds here, so the moments sweep across it.
@@ -63,5 +65,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "reads still running\n");
         return 1;
     }
-    return lastReadApplied(reader, params) ? 0 : 1;
+    return lastReadApplied(reader, holder) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // A connection's attachment: thrown away when lost or silent, and made ahead of time then
 // taken, dropped, detached or handed over.
 #include "ConnectionChecks.h"
+#include "guard/ServerErrorText.h"
 
 class TestAttachment : public QObject {
     Q_OBJECT
@@ -68,7 +69,8 @@ void TestAttachment::silentServerEndsTheConnectAfterTheTimeout()
     QCOMPARE(prompt.calls, 0);
     QCOMPARE(silent.connectionsTaken(), 1);
     const QString said = QStringLiteral("tidak menjawab dalam %1 detik").arg(fb::Database::connectTimeoutSeconds);
-    QVERIFY2(error->message().contains(said), qPrintable(error->message()));
+    const QString explained = guard::explainedServerError(*error);
+    QVERIFY2(explained.contains(said), qPrintable(explained));
     // Reported, not asserted: timing belongs to the benchmarks.
     qInfo("silent server reported after %lld ms (timeout %d s)", elapsed.elapsed(), fb::Database::connectTimeoutSeconds);
 }

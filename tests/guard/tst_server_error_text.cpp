@@ -42,6 +42,8 @@ class TestServerErrorText : public QObject {
 private slots:
     void sentenceChosenByCodes_data();
     void sentenceChosenByCodes();
+    void connectFailuresAreExplained_data();
+    void connectFailuresAreExplained();
     void realServerErrors();
     void refusedLoginFromTheServer();
     void markupInServerTextIsShownAsText();
@@ -84,6 +86,37 @@ void TestServerErrorText::sentenceChosenByCodes()
     const Error e(Error::Kind::General, serverText, status.isEmpty() ? 0 : status.first().code, {}, status);
     const QString expected = sentence.isEmpty() ? serverText : sentence + "\n\n" + serverText;
     QCOMPARE(guard::messageOf(e), expected);
+}
+
+void TestServerErrorText::connectFailuresAreExplained_data()
+{
+    QTest::addColumn<Entries>("status");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("no server listening") << Entries{{isc_network_error, {"localhost"}}, {isc_net_connect_err, {}}}
+                                         << "Server database tidak dapat dihubungi.";
+    QTest::newRow("accepted and closed at once") << Entries{{isc_connect_reject, {}}}
+                                                 << "Server database menolak sambungan sebelum masuk.";
+    QTest::newRow("no such database file") << Entries{{isc_io_error, {"open", "/x.fdb"}}, {isc_io_open_err, {}}}
+                                           << "Berkas database tidak dapat dibuka di server.";
+    QTest::newRow("not a database") << Entries{{isc_bad_db_format, {"/x.fdb"}}} << "Berkas yang dituju di server bukan";
+    QTest::newRow("database unavailable") << Entries{{isc_unavailable, {}}} << "Server database tidak tersedia";
+    QTest::newRow("no answer within the timeout")
+        << Entries{{Error::NoAnswerCode, {}}, {isc_connect_reject, {}}}
+        << QString("Server database tidak menjawab dalam %1 detik.").arg(fb::Database::connectTimeoutSeconds);
+    QTest::newRow("refused login") << Entries{{isc_login, {}}} << QString::fromUtf8(loginRefused);
+}
+
+// An attach that fails is explained in one Indonesian sentence, the client's English text
+// kept below it.
+void TestServerErrorText::connectFailuresAreExplained()
+{
+    QFETCH(Entries, status);
+    QFETCH(QString, begins);
+    const QString clientText = "connection rejected by remote interface";
+    const Error e(Error::Kind::ConnectFailed, clientText, status.first().code, {}, status);
+    const QString message = guard::messageOf(e);
+    QVERIFY2(message.startsWith(begins), qPrintable(message));
+    QVERIFY2(message.endsWith("\n\n" + clientText), qPrintable(message));
 }
 
 // The errors themselves, as the server reports them, through a holder like the program's.

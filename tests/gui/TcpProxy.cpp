@@ -11,6 +11,7 @@ struct TcpProxy::Worker : QObject {
     quint16 targetPort = 0;
     QTcpServer *server = nullptr;
     bool held = false;
+    bool cutOff = false;
 
     // One direction of one connection.
     struct Link {
@@ -33,8 +34,14 @@ struct TcpProxy::Worker : QObject {
         if (!server->listen(QHostAddress::LocalHost, 0))
             return 0;
         connect(server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *client = server->nextPendingConnection())
-                forward(client);
+            while (QTcpSocket *client = server->nextPendingConnection()) {
+                if (!cutOff) {
+                    forward(client);
+                    continue;
+                }
+                client->abort();
+                client->deleteLater();
+            }
         });
         return server->serverPort();
     }
@@ -85,11 +92,16 @@ struct TcpProxy::Worker : QObject {
         return bytes;
     }
 
+    void abortAll()
+    {
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+
     void stop()
     {
         server->close();
-        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
-            socket->abort();
+        abortAll();
     }
 };
 
@@ -115,6 +127,22 @@ TcpProxy::~TcpProxy()
 void TcpProxy::stop()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->stop(); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpProxy::cut()
+{
+    QMetaObject::invokeMethod(
+        worker_,
+        [this] {
+            worker_->cutOff = true;
+            worker_->abortAll();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void TcpProxy::mend()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->cutOff = false; }, Qt::BlockingQueuedConnection);
 }
 
 void TcpProxy::hold()

@@ -16,6 +16,10 @@ public:
     ~TcpProxy();
     quint16 port() const { return port_; }
     void stop();
+    // The server seems down: every connection is closed, and each new one is closed as soon
+    // as it is accepted (the client then reports a rejected connection), until mend().
+    void cut();
+    void mend();
     // From now on no byte is handed on in either direction (new connections included);
     // what arrives is kept.
     void hold();

@@ -35,9 +35,9 @@ QString feeSalesSql(const QDate &today)
     return sql + QStringLiteral("commit;\n");
 }
 
-FeeFixture::FeeFixture(const QStringList &extraSql)
+FeeFixture::FeeFixture(const QStringList &extraSql, const ConnectionFileValues &file)
     : today(QDate::currentDate())
-    , shell(QStringList{feeSalesSql(today)} + extraSql)
+    , shell(QStringList{feeSalesSql(today)} + extraSql, file)
 {
     guard::setErrorSink([this](const QString &message) { errors << message; });
     if (!messaging.listen())

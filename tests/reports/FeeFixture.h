@@ -13,7 +13,7 @@ class TForm1_feeRawat;
 // feeSalesSql(), with every standard error report recorded instead of shown.
 class FeeFixture {
 public:
-    explicit FeeFixture(const QStringList &extraSql = {});
+    explicit FeeFixture(const QStringList &extraSql = {}, const ConnectionFileValues &file = {});
     ~FeeFixture();
 
     // A fee view made as the main window makes it, shown; deleted by the fixture. Its

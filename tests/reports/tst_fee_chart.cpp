@@ -13,6 +13,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QToolButton>
 #include <QComboBox>
 #include <QHash>
 #include <QSpinBox>
@@ -115,6 +116,7 @@ private slots:
     {
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(3); // April
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
@@ -148,6 +150,7 @@ private slots:
     {
         FeeFixture f({"sql:drop table jual;\ncommit;\n"});
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(view->chartFee->title().startsWith("Grafik fee tidak dapat dibaca: "), 20000);
         QVERIFY(view->chartFee->months().isEmpty());
         QVERIFY(view->chartFee->chart()->series().isEmpty());
@@ -159,6 +162,7 @@ private slots:
     {
         FeeFixture f;
         TForm1_feeRawat *view = f.showView();
+        view->btn_grafik->setChecked(true);
         view->JvSpinEdit1->setValue(2024);
         view->JvComboBox1->setCurrentIndex(3);
         QVERIFY(view->chartFee->isLoading());

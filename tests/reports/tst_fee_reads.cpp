@@ -3,6 +3,11 @@
 // running (or not yet delivered) when the next step comes.
 #include "FeeViewTest.h"
 
+#include "TcpProxy.h"
+
+#include <QAction>
+#include <QLabel>
+
 namespace {
 
 // Attachments on the test database other than the asking one's.
@@ -12,6 +17,30 @@ int otherAttachments(const FeeFixture &f)
         .scalar("select count(*) from mon$attachments where mon$attachment_id <> current_connection "
                 "and mon$remote_protocol is not null")
         .toInt();
+}
+
+// The test server's port behind the proxy that stands between the program and the server.
+constexpr quint16 serverPort = 3050;
+
+QString proxiedHost(const TcpProxy &proxy) { return QStringLiteral("127.0.0.1/%1").arg(proxy.port()); }
+
+// Stands in for the "Database login" dialog of every connection: counts and answers.
+struct CountingPrompt : fb::LoginPrompt {
+    CountingPrompt() { fb::Database::setDefaultLoginPrompt(this); }
+    ~CountingPrompt() override { fb::Database::setDefaultLoginPrompt(nullptr); }
+    bool accept = true;
+    int calls = 0;
+    bool askLogin(fb::ConnectionParams &params) override
+    {
+        ++calls;
+        params.password = TestDatabase::password();
+        return accept;
+    }
+};
+
+void exportGrid(TForm1_feeRawat &view)
+{
+    view.grid1->findChild<QAction *>("actionEksporCsv")->trigger();
 }
 
 } // namespace
@@ -97,6 +126,138 @@ private slots:
         QTRY_COMPARE(otherAttachments(f), 0);
         QVERIFY(log.periods.isEmpty());
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+    }
+
+    // While the rows of a newly chosen month are held on their way, the grid shows none of
+    // the month the boxes left (and an export of them is refused); once they come, they show.
+    void theGridShowsNoLeftMonthWhileTheNewOneIsRead()
+    {
+        TcpProxy proxy("127.0.0.1", serverPort);
+        FeeFixture f({}, {proxiedHost(proxy), {}});
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        QCOMPARE(view->grid1->model()->rowCount(), 3);
+        proxy.hold();
+        view->JvComboBox1->setCurrentIndex(3); // April
+        QCOMPARE(view->grid1->model()->rowCount(), 0);
+        QCOMPARE(view->lblStatus->text(), QString("Memuat \u2026"));
+        exportGrid(*view);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].contains("ekspor dibatalkan"), qPrintable(f.errors[0]));
+        QTRY_VERIFY(proxy.heldBytesTowardServer() > 0);
+        proxy.release();
+        QVERIFY(readsCame(*view));
+        QCOMPARE(gridText(*view->grid1).size(), 1);
+        QCOMPARE(view->lblStatus->text(), QString());
+    }
+
+    // A print whose rows are held while the month is changed prints the month changed to:
+    // the rows of the month left are never printed.
+    void aHeldPrintOfALeftMonthIsNeverPrinted()
+    {
+        TcpProxy proxy("127.0.0.1", serverPort);
+        FeeFixture f({}, {proxiedHost(proxy), {}});
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        QStringList printed;
+        whilePreviewIsOpen([&](report::ReportPreview *) { printed << Form1_frx->frxReport1_feeRawat.documentName(); });
+        proxy.hold();
+        view->btn_cetak->click();
+        QTRY_VERIFY(proxy.heldBytesTowardServer() > 0);
+        view->JvComboBox1->setCurrentIndex(3); // April, while March's rows for the print are held
+        proxy.release();
+        QVERIFY(readsCame(*view));
+        QTRY_COMPARE(printed, QStringList{"Fee Rawat April 2024"});
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+    }
+
+    // A reload that fails leaves the grid empty (never the month left under the new month's
+    // name), and the next change reads again; a typed month that is no month shows no rows.
+    void aFailedReloadEmptiesTheGridAndTheNextChangeReads()
+    {
+        TcpProxy proxy("127.0.0.1", serverPort);
+        FeeFixture f({}, {proxiedHost(proxy), {}});
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        proxy.cut();
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(readsCame(*view));
+        QCOMPARE(view->grid1->model()->rowCount(), 0);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].startsWith("Server database"), qPrintable(f.errors[0])); // explained in Indonesian
+        proxy.mend();
+        view->JvComboBox1->setCurrentIndex(2);
+        QVERIFY(readsCame(*view));
+        QCOMPARE(view->grid1->model()->rowCount(), 3);
+        view->JvComboBox1->setEditText("Maretan");
+        QVERIFY(!view->isReadingPeriod());
+        QCOMPARE(view->grid1->model()->rowCount(), 0);
+        QCOMPARE(f.errors.size(), 1);
+    }
+
+    // Leaving the view while the link to the server has gone silent does not wait for it:
+    // the detach of the attachment its reads kept is still held in the proxy when the view
+    // has gone, and reaches the server once the link answers again.
+    void leavingOverASilentLinkDoesNotWait()
+    {
+        TcpProxy proxy("127.0.0.1", serverPort);
+        FeeFixture f({}, {proxiedHost(proxy), {}});
+        TForm1_feeRawat *view = f.showView();
+        showMarch2024(*view);
+        dataLaporan->db1.close(); // the month list's connection, closed as the close button does
+        QCOMPARE(otherAttachments(f), 1);
+        proxy.hold();
+        f.deleteView();
+        QTRY_VERIFY(proxy.heldBytesTowardServer() > 0); // the detach, sent after the view went
+        QCOMPARE(otherAttachments(f), 1);
+        proxy.release();
+        QTRY_COMPARE(otherAttachments(f), 0);
+    }
+
+    // A connection file without the password (or with a wrong one): each holder asks once,
+    // the grid's reads included, and what was typed serves the rest of the session.
+    void theLoginPromptSettlesTheGridsReads_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no password in the file") << "";
+        QTest::newRow("a wrong password in the file") << "salah";
+    }
+
+    void theLoginPromptSettlesTheGridsReads()
+    {
+        QFETCH(QString, password);
+        CountingPrompt prompt;
+        FeeFixture f({}, {{}, password});
+        TForm1_feeRawat *view = f.showView();
+        QVERIFY2(prompt.calls == 2, qPrintable(f.errors.join('\n'))); // the month list's holder and the report holder
+        showMarch2024(*view);
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(readsCame(*view));
+        QCOMPARE(gridText(*view->grid1).size(), 1);
+        QCOMPARE(prompt.calls, 2);
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('\n')));
+    }
+
+    // A cancelled prompt is the read's failure (the grid empty, the reason told), and the
+    // next change asks again.
+    void aCancelledPromptFailsTheReadAndTheNextChangeAsks()
+    {
+        CountingPrompt prompt;
+        FeeFixture f({}, {{}, QString()});
+        TForm1_feeRawat *view = f.showView(); // the month list is answered
+        QCOMPARE(prompt.calls, 2);
+        Form1_frx->db1.setPassword(QString());
+        prompt.accept = false;
+        view->JvComboBox1->setCurrentIndex(2);
+        QVERIFY(readsCame(*view));
+        QCOMPARE(prompt.calls, 3);
+        QCOMPARE(view->grid1->model()->rowCount(), 0);
+        QVERIFY2(f.errors.size() == 1 && f.errors[0].contains("Login database dibatalkan"),
+                 qPrintable(f.errors.join('\n')));
+        prompt.accept = true;
+        view->JvComboBox1->setCurrentIndex(3);
+        QVERIFY(readsCame(*view));
+        QCOMPARE(prompt.calls, 4);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -17,9 +18,16 @@ class QWidget;
 // lives in a data folder of its own, so no test sees what another (or the user) stored.
 using Attempts = QList<QPair<QString, QString>>;
 
+// What the connection file holds besides the test database's path: the server's host (a
+// test's proxy, "127.0.0.1/port") and the password (empty: no dbpasswd element at all).
+struct ConnectionFileValues {
+    QString host;
+    std::optional<QString> password; // the test user's when none is given
+};
+
 class ShellFixture {
 public:
-    explicit ShellFixture(const QStringList &extraSql = {});
+    explicit ShellFixture(const QStringList &extraSql = {}, const ConnectionFileValues &file = {});
     ~ShellFixture();
 
     TestDatabase db;
@@ -47,4 +55,4 @@ private:
 };
 
 // Writes a connection file for the database at path into dir with the installer's tool.
-void writeConnectionFile(const QString &dir, const QString &databasePath);
+void writeConnectionFile(const QString &dir, const QString &databasePath, const ConnectionFileValues &file = {});
