@@ -125,6 +125,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gui.visibleWindows(Notice).size(), 1, 10000);
         dismissTopNotice(gui);
         QTRY_COMPARE_WITH_TIMEOUT(gui.visibleWindows(Notice).size(), 0, 10000);
+        // Both notices came and went; the wait only lets a third, were one coming, be seen.
         QVERIFY2(gui.waitForWindow(Notice, 1500).isEmpty(), "a start was announced more than once");
 
         gui.key(about, "Return"); // its OK (the box has no Cancel)
