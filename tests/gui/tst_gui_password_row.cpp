@@ -44,6 +44,10 @@ private slots:
         // NIP's editor left open.
         const auto typeDoctor = [&](const QString &name, const QString &nip) {
             gui.key(window, "Insert");
+            // Typed once the new row shows as the current one: keys sent before can reach
+            // the grid while it still stands on the row before.
+            QVERIFY2(tree.waitForFirstCell([](const AccessibleTree::Node &n) { return n.name.isEmpty() && n.selected; }),
+                     "Insert showed no new row");
             gui.typeText(window, name);
             gui.key(window, "Tab");
             QVERIFY2(tree.waitForCell(name), "the name typed into a new row is not shown");
