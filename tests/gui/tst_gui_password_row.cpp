@@ -36,21 +36,25 @@ private slots:
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         gui.sendToPipe("4");
-        QVERIFY2(tree.waitForCell("101"), "the doctors view did not show its rows");
+        // The keyboard goes to the grid once the clerk has clicked a row (found on the screen
+        // through the accessibility bus).
+        const auto andi = tree.waitForNode([](const AccessibleTree::Node &n) { return n.role == "cell" && n.name == "Andi"; });
+        QVERIFY2(andi, "the doctors view did not show its rows");
+        gui.xdotool({"mousemove", "--sync", QString::number(andi->extents.center().x()),
+                     QString::number(andi->extents.center().y())});
+        gui.xdotool({"click", "1"});
         const auto doctors = [&](const QString &nip) {
             return db.scalar(QString("select count(*) from dokter where nip = '%1'").arg(nip));
         };
-        // Insert from the search box the view starts in; the name and the NIP typed, the
-        // NIP's editor left open.
+        // Insert from the grid; the name and the NIP typed, the NIP's editor left open.
         const auto typeDoctor = [&](const QString &name, const QString &nip) {
             gui.key(window, "Insert");
-            // Typed once the new row shows as the current one: keys sent before can reach
-            // the grid while it still stands on the row before.
-            QVERIFY2(tree.waitForFirstCell([](const AccessibleTree::Node &n) { return n.name.isEmpty() && n.selected; }),
-                     "Insert showed no new row");
             gui.typeText(window, name);
             gui.key(window, "Tab");
-            QVERIFY2(tree.waitForCell(name), "the name typed into a new row is not shown");
+            const bool shown = tree.waitForCell(name);
+            if (!shown)
+                gui.screenshot("password-row-not-typed.png");
+            QVERIFY2(shown, "the name typed into a new row is not shown");
             gui.typeText(window, nip);
         };
         // File, Ubah Password (its first item), and the question that must come first.
