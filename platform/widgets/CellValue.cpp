@@ -71,6 +71,10 @@ QString passwordMask(const QVariant &value)
 
 QVariant data(const fb::DataSet &dataSet, int row, int field, ColumnKind kind, int role)
 {
+    // A dataset being closed has no fields left while the view still asks for the rows it
+    // showed (its selection is cleared from the close's own state change).
+    if (field < 0 || field >= dataSet.fields().size())
+        return {};
     const fb::Field &f = dataSet.fields().at(field);
     switch (role) {
     case Qt::DisplayRole:

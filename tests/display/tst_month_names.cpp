@@ -8,14 +8,16 @@ class TestMonthNames : public QObject {
     Q_OBJECT
 
 private slots:
-    void beforeTheTableIsReadNamesAreIndonesian();
+    void initTestCase();
     void tableTextsWinOverTheLocale();
     void incompleteListsAreRefused_data();
     void incompleteListsAreRefused();
 };
 
-// Runs first: nothing has been handed over yet, and an English locale must not show.
-void TestMonthNames::beforeTheTableIsReadNamesAreIndonesian()
+// Before the table is read the names are Indonesian, whatever the locale. The names are
+// the process's own, so this is checked where QtTest always starts, before any test
+// function has handed names over, whichever functions a run selects.
+void TestMonthNames::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(display::monthName(3), QStringLiteral("Maret"));
@@ -45,12 +47,16 @@ void TestMonthNames::incompleteListsAreRefused_data()
     QTest::newRow("a blank text") << blank;
 }
 
-// A refused list leaves the names taken before (from the previous case) in place.
+// A refused list leaves the names taken before in place.
 void TestMonthNames::incompleteListsAreRefused()
 {
     QFETCH(QStringList, names);
+    QStringList before;
+    for (int m = 1; m <= 12; ++m)
+        before << QStringLiteral("Sebelum-%1").arg(m);
+    QVERIFY(display::setMonthNames(before));
     QVERIFY(!display::setMonthNames(names));
-    QCOMPARE(display::monthName(5), QStringLiteral("Bulan-5"));
+    QCOMPARE(display::monthName(5), QStringLiteral("Sebelum-5"));
 }
 
 QTEST_GUILESS_MAIN(TestMonthNames)

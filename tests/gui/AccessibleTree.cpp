@@ -15,6 +15,8 @@
 namespace {
 
 const char *const accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr int stateEnabled = 8;  // AT-SPI's ATSPI_STATE_ENABLED: a disabled button lacks it
+constexpr int stateSelected = 23; // AT-SPI's ATSPI_STATE_SELECTED
 constexpr int stateShowing = 25; // AT-SPI's ATSPI_STATE_SHOWING
 
 QDBusMessage call(QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
@@ -45,21 +47,24 @@ QList<QPair<QString, QString>> childrenOf(QDBusConnection &bus, const QString &s
     return children;
 }
 
-bool isShowing(QDBusConnection &bus, const QString &service, const QString &path)
+// The first word of the object's state set (the states numbered below 32); 0 when it is gone.
+uint stateOf(QDBusConnection &bus, const QString &service, const QString &path)
 {
     const QDBusMessage reply = call(bus, service, path, accessibleInterface, "GetState");
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
+        return 0;
     const QDBusArgument arg = reply.arguments().first().value<QDBusArgument>();
     QList<uint> words;
     arg >> words;
-    return words.size() > 0 && (words.at(0) & (1u << stateShowing)) != 0;
+    return words.isEmpty() ? 0 : words.at(0);
 }
 
-QString nameOf(QDBusConnection &bus, const QString &service, const QString &path)
+// A property of the object's Accessible interface: its Name, or its Description (a
+// widget's tool tip, which names the buttons that show only a glyph).
+QString textOf(QDBusConnection &bus, const QString &service, const QString &path, const char *property)
 {
     const QDBusMessage reply = call(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
-                                    {QString(accessibleInterface), QStringLiteral("Name")});
+                                    {QString(accessibleInterface), QString::fromLatin1(property)});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant().toString();
@@ -126,12 +131,14 @@ bool AccessibleTree::connectToAccessibilityBus()
 
 void AccessibleTree::collect(const QString &service, const QString &path, int depth, QList<Node> &out)
 {
-    if (depth > 40 || !isShowing(*a11y_, service, path))
+    const uint state = depth > 40 ? 0 : stateOf(*a11y_, service, path);
+    if ((state & (1u << stateShowing)) == 0)
         return;
     const QDBusMessage role = call(*a11y_, service, path, accessibleInterface, "GetRoleName");
-    out.append({nameOf(*a11y_, service, path),
+    out.append({textOf(*a11y_, service, path, "Name"),
                 role.arguments().isEmpty() ? QString() : role.arguments().first().toString(),
-                extentsOf(*a11y_, service, path)});
+                extentsOf(*a11y_, service, path), textOf(*a11y_, service, path, "Description"),
+                (state & (1u << stateEnabled)) != 0, (state & (1u << stateSelected)) != 0});
     for (const auto &[childService, childPath] : childrenOf(*a11y_, service, path))
         collect(childService, childPath, depth + 1, out);
 }
@@ -172,6 +179,38 @@ std::optional<AccessibleTree::Node> AccessibleTree::waitForNode(const std::funct
         },
         timeoutMs);
     return found;
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::waitForButton(const QString &toolTip, int timeoutMs)
+{
+    return waitForNode([&](const Node &n) { return n.role == "push button" && n.description == toolTip && n.enabled; },
+                       timeoutMs);
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::waitForNamedButton(const QString &name, int timeoutMs)
+{
+    return waitForNode([&](const Node &n) { return n.role == "push button" && n.name == name && n.enabled; },
+                       timeoutMs);
+}
+
+std::optional<AccessibleTree::Node> AccessibleTree::waitForFirstCell(const std::function<bool(const Node &)> &accept,
+                                                                     int timeoutMs)
+{
+    std::optional<Node> first;
+    waitUntil(
+        [&] {
+            first.reset();
+            for (const Node &n : showingNodes()) {
+                if (n.role != "cell" || n.extents.isEmpty())
+                    continue;
+                const auto key = [](const Node &c) { return std::pair(c.extents.y(), c.extents.x()); };
+                if (!first || key(n) < key(*first))
+                    first = n;
+            }
+            return first && (!accept || accept(*first));
+        },
+        timeoutMs);
+    return first && (!accept || accept(*first)) ? first : std::nullopt;
 }
 
 void AccessibleShowListener::stateChanged(const QDBusMessage &message)

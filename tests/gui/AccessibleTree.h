@@ -30,6 +30,9 @@ public:
         QString name;
         QString role;
         QRect extents; // on the screen
+        QString description; // a widget's tool tip
+        bool enabled = false;
+        bool selected = false; // a grid's cell on the current row
     };
 
     AccessibleTree();
@@ -49,6 +52,13 @@ public:
     bool waitForCell(const QString &text, int timeoutMs = 20000);
     // The first showing node the predicate accepts, waiting up to timeoutMs for it.
     std::optional<Node> waitForNode(const std::function<bool(const Node &)> &accept, int timeoutMs = 20000);
+    // A button known by its tool tip (the glyph buttons show no text), enabled.
+    std::optional<Node> waitForButton(const QString &toolTip, int timeoutMs = 20000);
+    // A button known by its text (a navigator's glyph, a dialog's OK), enabled.
+    std::optional<Node> waitForNamedButton(const QString &name, int timeoutMs = 20000);
+    // The grid's first shown row, first column: the top-most, then left-most cell, waited
+    // for until the predicate accepts it (an empty one: a row just inserted).
+    std::optional<Node> waitForFirstCell(const std::function<bool(const Node &)> &accept = {}, int timeoutMs = 20000);
     // A popup menu is no child of the program's tree: it is found by the report the
     // program sends when it shows. Asks the programs to send such reports from now on.
     bool listenForPopups();

@@ -202,10 +202,10 @@ QString GuiHarness::waitForWindow(const QString &namePattern, int timeoutMs, int
 
 bool GuiHarness::windowExists(const QString &namePattern) const { return !waitForWindow(namePattern, 1).isEmpty(); }
 
-void GuiHarness::typeText(const QString &windowId, const QString &text) const
+void GuiHarness::typeText(const QString &windowId, const QString &text, int keyDelayMs) const
 {
     xdotool({"windowfocus", "--sync", windowId});
-    xdotool({"type", "--delay", "30", text});
+    xdotool({"type", "--delay", QString::number(keyDelayMs), text}, 20000 + keyDelayMs * int(text.size()));
 }
 
 void GuiHarness::key(const QString &windowId, const QString &keys) const
@@ -232,11 +232,35 @@ QString GuiHarness::signIn(const QString &user, const QString &password, const Q
     return waitForWindow("Velmora @ Trivane");
 }
 
-void GuiHarness::quitThroughMenu(const QString &window) const
+int GuiHarness::programWindowCount() const
 {
-    key(window, "alt+f");
-    QThread::msleep(400);
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start("xdotool", {"search", "--onlyvisible", "--classname", "tarven"});
+    p.waitForFinished(10000);
+    return int(QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool GuiHarness::openMenu(const QString &window, const QString &keys, int timeoutMs) const
+{
+    const int before = programWindowCount();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        key(window, keys);
+        // A menu opens within moments of its key; one that has not after a few seconds
+        // never saw the key, and pressing again cannot close it.
+        if (waitUntil([&] { return programWindowCount() > before; }, int(std::min<qint64>(5000, deadline.remainingTime()))))
+            return true;
+    }
+    return false;
+}
+
+bool GuiHarness::quitThroughMenu(const QString &window) const
+{
+    if (!openMenu(window, "alt+f"))
+        return false;
     key(window, "q");
+    return true;
 }
 
 bool GuiHarness::quitAndWait(const QString &window, QProcess *program, int timeoutMs) const
@@ -256,10 +280,16 @@ int GuiHarness::programAttachments(const TestDatabase &db) const
         .toInt();
 }
 
-void GuiHarness::clickAt(const QString &window, int x, int y) const
+void GuiHarness::clickOnScreen(const QRect &screenRect, const QString &button) const
 {
-    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
-    xdotool({"click", "1"});
+    xdotool({"mousemove", "--sync", QString::number(screenRect.center().x()), QString::number(screenRect.center().y())});
+    xdotool({"click", button});
+}
+
+void GuiHarness::doubleClickOnScreen(const QRect &screenRect) const
+{
+    xdotool({"mousemove", "--sync", QString::number(screenRect.center().x()), QString::number(screenRect.center().y())});
+    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
 }
 
 QString GuiHarness::programStatements(const TestDatabase &db) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,21 +60,33 @@ public:
     // Waits for a visible window whose title matches the pattern; its id, or "" on time-out.
     QString waitForWindow(const QString &namePattern, int timeoutMs = 20000, int pollMs = 200) const;
     bool windowExists(const QString &namePattern) const;
-    void typeText(const QString &windowId, const QString &text) const;
+    // Types the text into the window, keyDelayMs between two keys (a slow typist's pace
+    // spans the timers of the dialog typed into).
+    void typeText(const QString &windowId, const QString &text, int keyDelayMs = 30) const;
     void key(const QString &windowId, const QString &keys) const;
     void screenshot(const QString &fileName) const;
     // Signs in through the dialog with keys only: the user id, moveKey (Enter or Tab) to the
     // password, Enter to submit. Returns the main window's id, or "" when it did not appear.
     QString signIn(const QString &user, const QString &password, const QString &moveKey = "Return") const;
-    // File > Quit with the keyboard.
-    void quitThroughMenu(const QString &window) const;
+    // The program's visible windows (its menus and dialogs are windows of their own).
+    int programWindowCount() const;
+    // Presses the keys that open a menu (alt+f) and waits until its window shows; a press
+    // that reached the window before it had the keyboard is repeated. Whether it opened.
+    bool openMenu(const QString &window, const QString &keys, int timeoutMs = 20000) const;
+    // File > Quit with the keyboard; false when the File menu did not open.
+    bool quitThroughMenu(const QString &window) const;
     // Quits through the menu until the program ends or timeoutMs pass (a command sent just
     // before may still be on its way through the pipe); whether it ended.
     bool quitAndWait(const QString &window, QProcess *program, int timeoutMs = 15000) const;
     // Attachments the program's copies hold on the server (a hosted view with data holds one).
     int programAttachments(const TestDatabase &db) const;
-    // A left click at a point of the window.
-    void clickAt(const QString &window, int x, int y) const;
+    // A click in the middle of a rectangle on the screen (a widget's extents as the
+    // accessibility tree reports them).
+    void clickOnScreen(const QRect &screenRect, const QString &button = "1") const;
+    // A double click there: opens a grid cell's editor at once, where a single click on
+    // the current cell opens it only after the double-click interval, and keys typed
+    // before then do not reach it.
+    void doubleClickOnScreen(const QRect &screenRect) const;
     // Writes one message to the program's command pipe from another process.
     void sendToPipe(const QByteArray &message) const;
     // The SQL texts the program's attachments hold prepared (what its hosted view reads).

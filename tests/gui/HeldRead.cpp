@@ -8,7 +8,7 @@ namespace {
 
 // Generous: a held read never ends, so waiting longer cannot turn a stuck window into an
 // answering one; the time only bounds a failing run.
-constexpr int PingDeadlineMs = 5000;
+constexpr int PingDeadlineMs = 20000;
 
 } // namespace
 

@@ -56,7 +56,8 @@ private:
 // with a burst of ERROR lines full of markup, then a line that never ends.
 class HostileRoom : public QObject {
 public:
-    bool listen() { return server_.listen(QHostAddress::LocalHost, 15754); }
+    bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return server_.serverPort(); }
     QPointer<QTcpSocket> peer;
     bool peerDropped = false;
     static QString errorText()
@@ -85,12 +86,9 @@ private:
 // Keeps the event loop running (for the recorder) while the program works.
 void pause(int ms) { QTest::qWait(ms); }
 
-int windowHeight(const GuiHarness &gui, const QString &window)
-{
-    const QString geometry = gui.xdotool({"getwindowgeometry", "--shell", window});
-    const QRegularExpressionMatch m = QRegularExpression("HEIGHT=(\\d+)").match(geometry);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
+// The fee view's glyph buttons, known by their tool tips.
+const QString PrintTip = "cetak data";
+const QString CloseTip = "close";
 
 } // namespace
 
@@ -104,40 +102,45 @@ private slots:
         QVERIFY(room.listen());
         TestDatabase db({UsersAndSales});
         GuiHarness gui(db);
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
         QProcess *program = gui.startProgram();
 
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
-        pause(800);
 
         gui.sendToPipe("1");
         QTRY_VERIFY_WITH_TIMEOUT(room.lines.contains("JOIN lorvek3 radivir"), 10000);
-        pause(500);
+        const auto print = tree.waitForButton(PrintTip);
+        QVERIFY2(print, "the fee view shows no print button");
         gui.screenshot("fee-view.png");
 
-        // The year box has the focus: Tab to the month box, Up for the month before.
+        // The year box has the focus: Tab to the month box, Up for the month before (its
+        // one day of 600).
         gui.key(window, "Tab");
         gui.key(window, "Up");
-        pause(500);
+        QVERIFY2(tree.waitForCell("600"), "the grid did not show the month before");
         gui.screenshot("fee-view-month-changed.png");
 
-        // Print: the top glyph button of the left column, below the 70 px title strip.
-        gui.clickAt(window, 38, 130);
+        gui.clickOnScreen(print->extents);
         const QString preview = gui.waitForWindow("^Pratinjau$", 10000);
         QVERIFY2(!preview.isEmpty(), "the print button opened no preview");
-        pause(1000);
+        QVERIFY2(tree.waitForNode([](const AccessibleTree::Node &n) { return n.name.startsWith("Ekspor ke CSV"); }),
+                 "the preview shows no tools");
         gui.screenshot("fee-preview.png");
         gui.key(preview, "Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^Pratinjau$"), 10000);
 
-        // Close: the bottom glyph button. The room hears "0" and the home view returns, so
-        // the window may be closed from the menu.
-        const int height = windowHeight(gui, window);
-        QVERIFY(height > 200);
-        gui.clickAt(window, 38, height - 38);
+        // Close: the room hears "0" and the home view returns, so the window may be closed
+        // from the menu.
+        const auto close = tree.waitForButton(CloseTip);
+        QVERIFY2(close, "the fee view shows no close button");
+        gui.clickOnScreen(close->extents);
         QTRY_VERIFY_WITH_TIMEOUT(room.lines.contains("MSG 0"), 10000);
-        pause(800);
+        QVERIFY2(waitUntil([&] { return gui.programAttachments(db) == 0; }), "the fee view stayed after its close");
         gui.screenshot("fee-closed-home.png");
         QVERIFY2(gui.quitAndWait(window, program), "the window did not close from the home view");
         QCOMPARE(program->exitCode(), 0);
@@ -151,9 +154,10 @@ private slots:
 void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
 {
     HostileRoom room;
-    QVERIFY2(room.listen(), "port 15754 is taken");
+    QVERIFY(room.listen());
     TestDatabase db({UsersAndSales});
     GuiHarness gui(db);
+    gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
     QProcess *program = gui.startProgram("tarven", true);
     const QString window = gui.signIn("ani", "rahasia");
     QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
@@ -167,6 +171,7 @@ void GuiFeeTest::hostileRoomGetsOneReportAndIsDropped()
     gui.screenshot("fee-hostile-room-report.png");
     gui.key(box, "Return");
     QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^TARVEN$"), 10000);
+    // Only lets a second report, were one coming, be seen: the condition is already met.
     pause(1500);
     QVERIFY2(!gui.windowExists("^TARVEN$"), "a second report followed the first");
 

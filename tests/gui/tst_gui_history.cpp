@@ -26,16 +26,10 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Setting, Riwayat Sesi through the keyboard. The Setting menu is a window of its own:
-// wait for it before choosing its item.
+// Setting, Riwayat Sesi through the keyboard, once the Setting menu shows.
 bool openHistoryFromTheMenu(const GuiHarness &gui, const QString &window)
 {
-    const auto visibleWindows = [&] {
-        return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
-    };
-    const int before = visibleWindows();
-    gui.key(window, "alt+s");
-    if (!waitUntil([&] { return visibleWindows() > before; }))
+    if (!gui.openMenu(window, "alt+s"))
         return false;
     gui.key(window, "r");
     return true;

@@ -160,10 +160,11 @@ void GuiLanguageTest::qtDialogsFollowTheDeskLanguage()
     QVERIFY2(tree.waitForNode([](const Node &n) {
         return n.role == "push button" && (n.name == "Batal" || n.name == "Cancel");
     }), "no delete question");
-    // The delete question and its buttons stand as the staff know them, in either language.
+    // The grid's delete question is quoted as the clerks know it ("Delete record?", OK,
+    // Cancel) and stands as written under every desk language.
     const QStringList question = namesIn(newNodes(before, tree.showingNodes()));
-    QVERIFY2(question.contains("OK") && question.contains("Cancel") && !question.contains("Batal"),
-             qPrintable(question.join(" | ")));
+    for (const QString &quoted : {QStringLiteral("Delete record?"), QStringLiteral("OK"), QStringLiteral("Cancel")})
+        QVERIFY2(question.contains(quoted), qPrintable("the delete question lacks " + quoted + ": " + question.join(" | ")));
     QVERIFY(escapeUntilGone(gui, tree, [](const Node &n) { return n.name == "Batal" || n.name == "Cancel"; }));
     QTRY_COMPARE_WITH_TIMEOUT(db.scalar("select count(*) from m_poli"), QString("1"), 5000);
     gui.sendToPipe("0");

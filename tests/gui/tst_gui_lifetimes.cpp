@@ -1,6 +1,7 @@
 // The program survives what a pharmacy meets every day, tried on the real executable under
 // Xvfb: commands written by other processes while a dialog waits, a desktop that logs out
 // (signals), and a database server that has gone away.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TcpProxy.h"
 #include "TestDatabase.h"
@@ -9,7 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
+#include <optional>
 #include <QtTest>
 
 #include <csignal>
@@ -38,8 +39,6 @@ const char *const Seed =
 
 const QString AppTitle = "^TARVEN$";
 
-void pause(int ms) { QThread::msleep(ulong(ms)); }
-
 // True once the process has ended, also when it was seen ending before this call.
 bool waitForExit(QProcess *program, int ms)
 {
@@ -67,16 +66,21 @@ quint16 closedPort()
 }
 
 // The fee view shown and ready for changes: its month list read (the month list's query stays
-// prepared on the program's attachment; the grid's rows are read on an attachment of their own).
-bool waitForFeeView(const GuiHarness &gui, const TestDatabase &db)
+// prepared on the program's attachment; the grid's rows are read on an attachment of their
+// own) and its print button on the screen, which it returns.
+std::optional<AccessibleTree::Node> waitForFeeView(const GuiHarness &gui, const TestDatabase &db, AccessibleTree &tree)
 {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (gui.programStatements(db).contains("from m_bulan"))
-            return true;
-        pause(200);
-    }
-    return false;
+    if (!waitUntil([&] { return gui.programStatements(db).contains("from m_bulan"); }))
+        return std::nullopt;
+    return tree.waitForButton("cetak data");
+}
+
+// The program started with its screen reported to the tree.
+QProcess *startReported(GuiHarness &gui, const AccessibleTree &tree)
+{
+    for (const auto &[name, value] : tree.programEnvironment())
+        gui.setProgramEnvironment(name, value);
+    return gui.startProgram();
 }
 
 } // namespace
@@ -106,20 +110,22 @@ private slots:
         QTcpServer room;
         gui.setProgramEnvironment("TARVEN_MESSAGING_PORT",
                                   QString::number(modal == "refused" ? closedPort() : silentPort(room)));
-        QProcess *program = gui.startProgram();
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        QProcess *program = startReported(gui, tree);
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
-        pause(800);
 
         QString dialogTitle = AppTitle;
         if (modal == "preview" || modal == "error" || modal == "refused") {
             gui.sendToPipe("1");
+            std::optional<AccessibleTree::Node> print;
             if (modal != "refused") {
-                QVERIFY2(waitForFeeView(gui, db), "the fee view did not show");
-                pause(500);
+                print = waitForFeeView(gui, db, tree);
+                QVERIFY2(print, "the fee view did not show");
             }
             if (modal == "preview") {
-                gui.clickAt(window, 38, 130); // the print button, top of the left column
+                gui.clickOnScreen(print->extents);
                 dialogTitle = "^Pratinjau$";
             } else if (modal == "error") {
                 gui.key(window, "ctrl+a");
@@ -127,13 +133,12 @@ private slots:
             }
         } else if (modal == "delete") {
             gui.sendToPipe("4");
-            QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains("from dokter"), 20000);
-            pause(500);
-            gui.clickAt(window, 3 + 3 + 70 + 3 + 4 + 70, 18 + 3 + 3 + 70 + 3 + 1 + 24 + 20 + 10); // first cell
+            const auto cell = tree.waitForFirstCell();
+            QVERIFY2(cell, "the doctors view showed no row");
+            gui.clickOnScreen(cell->extents);
             gui.key(window, "ctrl+Delete");
         } else {
-            gui.key(window, "alt+f");
-            pause(400);
+            QVERIFY2(gui.openMenu(window, "alt+f"), "the File menu did not open");
             gui.key(window, "Return"); // Ubah Password, the first item
             dialogTitle = "^Ubah Password";
         }
@@ -143,6 +148,8 @@ private slots:
         for (const QByteArray &command : {QByteArray("3"), QByteArray("x"), QByteArray("0"), QByteArray("4"),
                                           QByteArray("5"), QByteArray("17")})
             gui.sendToPipe(command);
+        // The commands have no visible effect while the dialog waits: this pause only lets an
+        // end they would cause be seen.
         QVERIFY2(!waitForExit(program, 1500), "the program ended while a dialog was open");
         QVERIFY2(gui.windowExists(dialogTitle), "the dialog went with a command");
 
@@ -187,25 +194,27 @@ private slots:
         GuiHarness gui(db);
         QTcpServer room;
         gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(silentPort(room)));
-        QProcess *program = gui.startProgram();
+        AccessibleTree tree;
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        QProcess *program = startReported(gui, tree);
         if (state == "sign-in") {
             QVERIFY(!gui.waitForWindow("gembok").isEmpty());
         } else {
             const QString window = gui.signIn("ani", "rahasia");
             QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
-            pause(800);
+            // The session's start is stored before the signal can end it.
+            QVERIFY(waitUntil([&] { return db.scalar("select count(*) from log_pemakai where pemakai = 'ani'") == "1"; }));
             if (state == "dialog") {
                 gui.sendToPipe("4");
                 QTRY_VERIFY_WITH_TIMEOUT(gui.programStatements(db).contains("from dokter"), 20000);
-                gui.key(window, "alt+f");
-                pause(400);
+                QVERIFY2(gui.openMenu(window, "alt+f"), "the File menu did not open");
                 gui.key(window, "Return");
                 QVERIFY(!gui.waitForWindow("^Ubah Password", 20000).isEmpty());
             } else if (state == "preview") {
                 gui.sendToPipe("1");
-                QVERIFY(waitForFeeView(gui, db));
-                pause(500);
-                gui.clickAt(window, 38, 130);
+                const auto print = waitForFeeView(gui, db, tree);
+                QVERIFY2(print, "the fee view did not show");
+                gui.clickOnScreen(print->extents);
                 QVERIFY(!gui.waitForWindow("^Pratinjau$", 20000).isEmpty());
             }
         }
@@ -243,10 +252,11 @@ private slots:
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
-        pause(1500); // the home view
+        // The session's start is stored: only its end is left for Quit to write.
+        QVERIFY(waitUntil([&] { return db.scalar("select count(*) from log_pemakai where pemakai = 'ani'") == "1"; }));
 
         proxy.stop();
-        gui.quitThroughMenu(window);
+        QVERIFY2(gui.quitThroughMenu(window), "the File menu did not open");
         const QString question = gui.waitForWindow(AppTitle, 30000);
         QVERIFY2(!question.isEmpty(), "no message after the failed session end");
         QVERIFY2(!gui.windowExists("Database login"), "a login prompt before the message");

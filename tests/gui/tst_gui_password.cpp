@@ -5,7 +5,6 @@
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -15,14 +14,26 @@ const char *const Seed =
     "insert into employees (nama, passwd, master, penjualan, laporan) values ('budi', 'kasir', 0, 1, 1);\n"
     "commit;\n";
 
+using Node = AccessibleTree::Node;
+
 } // namespace
 
 class GuiPasswordTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void theUsersViewShowsItsRowsAgainAfterAPasswordChange_data()
+    {
+        // The OK button follows the fields on a timer of the dialog: a confirmation typed
+        // faster than it ticks finds the button still greyed, a slow one spans several ticks.
+        QTest::addColumn<int>("keyDelayMs");
+        QTest::newRow("fast confirmation") << 0;
+        QTest::newRow("slow confirmation") << 400;
+    }
+
     void theUsersViewShowsItsRowsAgainAfterAPasswordChange()
     {
+        QFETCH(int, keyDelayMs);
         TestDatabase db({Seed});
         GuiHarness gui(db);
         AccessibleTree tree;
@@ -39,13 +50,8 @@ private slots:
         QVERIFY2(waitUntil(viewReadsUsers), "the users view did not read its rows");
         QVERIFY2(tree.waitForCell("budi"), "the users view did not show its rows");
 
-        // File, Ubah Password (its first item); the menu is a window of its own.
-        const auto programWindows = [&] {
-            return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
-        };
-        const int before = programWindows();
-        gui.key(window, "alt+f");
-        QVERIFY2(waitUntil([&] { return programWindows() > before; }), "the File menu did not open");
+        // File, Ubah Password (its first item).
+        QVERIFY2(gui.openMenu(window, "alt+f"), "the File menu did not open");
         gui.key(window, "Return");
         const QString dialog = gui.waitForWindow("^Ubah Password @");
         QVERIFY2(!dialog.isEmpty(), "the change-password dialog did not open");
@@ -53,15 +59,17 @@ private slots:
         gui.key(dialog, "Tab");
         gui.typeText(dialog, "baru123");
         gui.key(dialog, "Tab");
-        gui.typeText(dialog, "baru123");
-        QThread::msleep(600); // the OK button follows the fields on the dialog's timer
+        gui.typeText(dialog, "baru123", keyDelayMs);
+        // Return is taken by the OK button only once the dialog has enabled it.
+        QVERIFY2(tree.waitForNode([](const Node &n) { return n.role == "push button" && n.name == "OK" && n.enabled; }),
+                 "the OK button stayed greyed with both new passwords alike");
         gui.key(dialog, "Return");
 
         const QString confirmation = gui.waitForWindow("^Ubah Password$");
         QVERIFY2(!confirmation.isEmpty(), "the change was not confirmed");
         QCOMPARE(db.scalar("select passwd from employees where nama = 'ani'"), QString("baru123"));
         QVERIFY2(waitUntil(viewReadsUsers), "the users view did not read its rows again");
-        gui.screenshot("users-after-password-change.png");
+        gui.screenshot(QString("users-after-password-change-%1.png").arg(keyDelayMs));
         gui.key(confirmation, "Return");
         QVERIFY(waitUntil([&] { return !gui.windowExists("^Ubah Password"); }));
 

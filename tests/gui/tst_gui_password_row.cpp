@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -36,32 +37,26 @@ private slots:
         const QString window = gui.signIn("ani", "rahasia", "Tab");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         gui.sendToPipe("4");
-        // The keyboard goes to the grid once the clerk has clicked a row (found on the screen
-        // through the accessibility bus).
-        const auto andi = tree.waitForNode([](const AccessibleTree::Node &n) { return n.role == "cell" && n.name == "Andi"; });
-        QVERIFY2(andi, "the doctors view did not show its rows");
-        gui.xdotool({"mousemove", "--sync", QString::number(andi->extents.center().x()),
-                     QString::number(andi->extents.center().y())});
-        gui.xdotool({"click", "1"});
+        QVERIFY2(tree.waitForCell("101"), "the doctors view did not show its rows");
         const auto doctors = [&](const QString &nip) {
             return db.scalar(QString("select count(*) from dokter where nip = '%1'").arg(nip));
         };
-        // Insert from the grid; the name and the NIP typed, the NIP's editor left open.
+        // The navigator's Insert, the name and the NIP typed into the new row at the top; the
+        // NIP's editor left open.
         const auto typeDoctor = [&](const QString &name, const QString &nip) {
-            gui.key(window, "Insert");
+            const auto insert = tree.waitForNamedButton("+");
+            QVERIFY2(insert, "no Insert on the navigator");
+            gui.clickOnScreen(insert->extents);
+            const auto newRow = tree.waitForFirstCell([](const AccessibleTree::Node &cell) { return cell.name.isEmpty(); });
+            QVERIFY2(newRow, "Insert made no new row");
+            gui.doubleClickOnScreen(newRow->extents); // its editor opens at once
             gui.typeText(window, name);
             gui.key(window, "Tab");
-            const bool shown = tree.waitForCell(name);
-            if (!shown)
-                gui.screenshot("password-row-not-typed.png");
-            QVERIFY2(shown, "the name typed into a new row is not shown");
             gui.typeText(window, nip);
         };
         // File, Ubah Password (its first item), and the question that must come first.
         const auto openDialogAndAnswer = [&](const QString &keys) {
-            gui.key(window, "alt+f");
-            QVERIFY2(tree.waitForNode([](const AccessibleTree::Node &n) { return n.name == "Ubah Password"; }),
-                     "the File menu did not open");
+            QVERIFY2(gui.openMenu(window, "alt+f"), "the File menu did not open");
             gui.key(window, "Return");
             const QString box = gui.waitForWindow(Question, 15000);
             QVERIFY2(!box.isEmpty(), "the typed row was not asked about");

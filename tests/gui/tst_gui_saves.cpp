@@ -4,7 +4,6 @@
 #include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
-#include "ViewGeometry.h"
 
 #include <QFile>
 #include <QtTest>
@@ -50,8 +49,9 @@ private slots:
         gui.sendToPipe("4");
         QVERIFY2(tree.waitForCell("101"), "the doctors view did not show its rows");
 
-        const QPoint cell = geometryOf(gui, window).firstCell();
-        gui.clickAt(window, cell.x(), cell.y());
+        const auto cell = tree.waitForFirstCell();
+        QVERIFY2(cell, "no cell to click");
+        gui.clickOnScreen(cell->extents);
         gui.key(window, "ctrl+e");
         const QString dialog = gui.waitForWindow(ExportDialog);
         QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");

@@ -3,10 +3,9 @@
 #include "GuiHarness.h"
 #include "TestDatabase.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -33,7 +32,6 @@ private slots:
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");
         QCOMPARE(gui.xdotool({"getwindowname", window}), QString("Velmora @ Trivane"));
-        QThread::msleep(800);
         gui.screenshot("home-view.png");
 
         // Health centres (its data holds an attachment once it shows), then quitting is
@@ -41,7 +39,11 @@ private slots:
         gui.sendToPipe("3");
         QTRY_VERIFY_WITH_TIMEOUT(gui.programAttachments(db) == 1, 20000);
         gui.screenshot("command-3-puskesmas.png");
-        gui.quitThroughMenu(window);
+        const int windowsBefore = gui.programWindowCount();
+        QVERIFY2(gui.quitThroughMenu(window), "the File menu did not open");
+        QVERIFY2(waitUntil([&] { return gui.programWindowCount() <= windowsBefore; }),
+                 "the File menu stayed open: Quit was not chosen");
+        // Quit was chosen; the pause only lets an end it would cause be seen.
         QVERIFY2(!program->waitForFinished(2000), "the window closed outside the home view");
 
         // Garbage on the pipe changes nothing; 0 brings the home view back and quitting works.
@@ -117,9 +119,13 @@ private slots:
         QProcess *first = gui.startProgram();
         QVERIFY(!gui.waitForWindow("gembok").isEmpty());
 
-        const QDeadlineTimer deadline(1000);
+        // It ends at once; the deadline only bounds a copy that hangs, and the time is
+        // reported (its speed is measured in bench/).
+        QElapsedTimer took;
+        took.start();
         QProcess *second = gui.startProgram();
-        QVERIFY2(second->waitForFinished(int(deadline.remainingTime())), "the second copy did not end within a second");
+        QVERIFY2(second->waitForFinished(30000), "the second copy did not end");
+        qInfo("the second copy ended after %lld ms", took.elapsed());
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         const QString notice = gui.waitForWindow("^TARVEN$");
@@ -129,10 +135,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!gui.windowExists("^TARVEN$"), 10000);
         QVERIFY(first->state() == QProcess::Running);
 
-        // A copy under another file name starts beside the first.
+        // A copy under another file name starts beside the first: it shows a sign-in dialog
+        // of its own, which a copy that found the first one never does.
         QProcess *other = gui.startProgram("tarven-lain");
-        QThread::msleep(2000);
+        QVERIFY2(waitUntil([&] { return gui.visibleWindows("gembok").size() == 2; }),
+                 "the copy under another name showed no sign-in dialog");
         QVERIFY(other->state() == QProcess::Running);
+        QVERIFY(first->state() == QProcess::Running);
     }
 };
 

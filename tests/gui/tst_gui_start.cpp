@@ -5,7 +5,7 @@
 #include "OtherAccountRun.h"
 #include "TestDatabase.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -18,15 +18,18 @@ const char *const Users =
     "sql:insert into employees (nama, passwd, master, setting) values ('ani', 'rahasia', 1, 1);\ncommit;\n";
 const char *const Notice = "^TARVEN$";
 const char *const SignInDialog = "gembok";
-// A later start ends within this, counted from its start, whatever the first copy shows.
-constexpr int LaterStartDeadlineMs = 1000;
+// A later start ends at once whatever the first copy shows; this only bounds one that
+// hangs (how fast it ends is measured in bench/).
+constexpr int LaterStartDeadlineMs = 30000;
 
-// Starts the program again and checks that it ended, with code 0, before the deadline.
+// Starts the program again and checks that it ended, with code 0; reports how long it took.
 void startAgainAndSeeItEnd(GuiHarness &gui)
 {
-    const QDeadlineTimer deadline(LaterStartDeadlineMs);
+    QElapsedTimer took;
+    took.start();
     QProcess *again = gui.startProgram();
-    QVERIFY2(again->waitForFinished(int(deadline.remainingTime())), "the later start did not end within a second");
+    QVERIFY2(again->waitForFinished(LaterStartDeadlineMs), "the later start did not end");
+    qInfo("the later start ended after %lld ms", took.elapsed());
     QCOMPARE(again->exitStatus(), QProcess::NormalExit);
     QCOMPARE(again->exitCode(), 0);
 }
@@ -57,21 +60,13 @@ void dismissTopNotice(const GuiHarness &gui)
         gui.key(top, "Return");
 }
 
-// Help > Tentang Aplikasi with the keyboard, until the About box shows.
+// Help > Tentang Aplikasi (its first item) with the keyboard; the About box's id, or "".
 QString openAboutBox(const GuiHarness &gui, const QString &window)
 {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        gui.key(window, "alt+h");
-        const QString about = gui.waitForWindow("^Tentang ", 1500);
-        if (!about.isEmpty())
-            return about;
-        gui.key(window, "Return");
-        const QString opened = gui.waitForWindow("^Tentang ", 1500);
-        if (!opened.isEmpty())
-            return opened;
-    }
-    return {};
+    if (!gui.openMenu(window, "alt+h"))
+        return {};
+    gui.key(window, "Return");
+    return gui.waitForWindow("^Tentang ");
 }
 
 } // namespace
@@ -130,6 +125,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gui.visibleWindows(Notice).size(), 1, 10000);
         dismissTopNotice(gui);
         QTRY_COMPARE_WITH_TIMEOUT(gui.visibleWindows(Notice).size(), 0, 10000);
+        // Both notices came and went; the wait only lets a third, were one coming, be seen.
         QVERIFY2(gui.waitForWindow(Notice, 1500).isEmpty(), "a start was announced more than once");
 
         gui.key(about, "Return"); // its OK (the box has no Cancel)

@@ -72,13 +72,8 @@ private slots:
         QVERIFY2(waitUntil([&] { return std::ranges::none_of(tree.showingNodes(), isMarkedCell); }),
                  "the view stayed after the command for the home view");
 
-        // Setting, Jejak Perubahan through the keyboard. The menu is a window of its own.
-        const auto visibleWindows = [&] {
-            return gui.xdotool({"search", "--onlyvisible", "--classname", "tarven"}).split('\n', Qt::SkipEmptyParts).size();
-        };
-        const int before = visibleWindows();
-        gui.key(window, "alt+s");
-        QVERIFY2(waitUntil([&] { return visibleWindows() > before; }), "the Setting menu did not open");
+        // Setting, Jejak Perubahan through the keyboard, once the menu shows.
+        QVERIFY2(gui.openMenu(window, "alt+s"), "the Setting menu did not open");
         gui.key(window, "j");
         QVERIFY2(tree.waitForNode(isMarkedCell), "the view did not show the entries from the menu");
         gui.screenshot("change-trail.png");

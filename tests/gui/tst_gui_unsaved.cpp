@@ -5,9 +5,7 @@
 #include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
-#include "ViewGeometry.h"
 
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -19,13 +17,12 @@ const char *const Seed =
     "commit;\n";
 
 const char *const Question = "^Simpan perubahan\\?$";
-// The doctors navigator shows Insert, Edit, Post, Cancel, Refresh.
-constexpr int NavigatorButtons = 5;
+using Node = AccessibleTree::Node;
 
 class Clerk {
 public:
     Clerk(const GuiHarness &gui, const TestDatabase &db, AccessibleTree &tree, const QString &window)
-        : gui_(gui), db_(db), tree_(tree), window_(window), g_(geometryOf(gui, window))
+        : gui_(gui), db_(db), tree_(tree), window_(window)
     {
     }
 
@@ -35,23 +32,31 @@ public:
         return waitUntil([&] { return gui_.programStatements(db_).contains(table, Qt::CaseInsensitive); })
             && (shownCell.isEmpty() || tree_.waitForCell(shownCell));
     }
-    // Insert, then the name and the NIP typed; the NIP's editor is left open.
-    void typeDoctor(const QString &name, const QString &nip) const
+    // Insert, then the name and the NIP typed into the new row at the top; the NIP's
+    // editor is left open. False when the navigator's Insert or the new row did not show.
+    bool typeDoctor(const QString &name, const QString &nip) const
     {
-        click(g_.navigatorButton(0, NavigatorButtons));
-        click(g_.firstCell());
+        const auto insert = tree_.waitForNamedButton("+");
+        if (!insert)
+            return false;
+        gui_.clickOnScreen(insert->extents);
+        const auto newRow = tree_.waitForFirstCell([](const Node &cell) { return cell.name.isEmpty(); });
+        if (!newRow)
+            return false;
+        gui_.doubleClickOnScreen(newRow->extents); // its editor opens at once
         gui_.typeText(window_, name);
         gui_.key(window_, "Tab");
         gui_.typeText(window_, nip);
+        return true;
     }
-    // As the other tests of the views click: a moment for the handler (Insert opens the new
-    // row's editor through the event loop) before the next key arrives.
-    void click(QPoint at) const
+    // The view's close button, known by its tool tip; false when it did not show.
+    bool clickClose() const
     {
-        gui_.clickAt(window_, at.x(), at.y());
-        QThread::msleep(400);
+        const auto close = tree_.waitForButton("close");
+        if (close)
+            gui_.clickOnScreen(close->extents);
+        return close.has_value();
     }
-    QPoint closeButton() const { return g_.closeButton(); }
     // Waits for the question and answers it with the keys; whether it was asked and went.
     bool answer(const QString &keys) const
     {
@@ -71,7 +76,6 @@ private:
     const TestDatabase &db_;
     AccessibleTree &tree_;
     QString window_;
-    ViewGeometry g_;
 };
 
 } // namespace
@@ -96,14 +100,14 @@ private slots:
         QVERIFY2(clerk.viewReads("dokter", "101"), "the doctors view did not show its rows");
 
         // A duplicate of Andi's name: Batal on a pipe command keeps the view and the row.
-        clerk.typeDoctor("Andi", "301");
+        QVERIFY2(clerk.typeDoctor("Andi", "301"), "Insert gave no new row");
         gui.sendToPipe("0");
         QVERIFY2(clerk.answer("Escape"), "no question before a pipe command replaced the view");
         QCOMPARE(clerk.doctors("301"), QString("0"));
 
         // The close button asks about the same row; Ya fails on the duplicate key, the error
         // is shown and the view stays with the row as typed.
-        clerk.click(clerk.closeButton());
+        QVERIFY2(clerk.clickClose(), "no close button");
         QVERIFY2(clerk.answer("Return"), "Batal did not keep the view and its row");
         const QString error = gui.waitForWindow("^TARVEN$", 15000);
         QVERIFY2(!error.isEmpty(), "the failed post showed no error");
@@ -120,7 +124,7 @@ private slots:
         // Ya stores the row, the NIP still in its editor included.
         gui.sendToPipe("4");
         QVERIFY2(clerk.viewReads("dokter", "101"), "the doctors view did not open again");
-        clerk.typeDoctor("Budi", "201");
+        QVERIFY2(clerk.typeDoctor("Budi", "201"), "Insert gave no new row");
         gui.sendToPipe("5");
         QVERIFY2(clerk.answer("Return"), "no question before the second switch");
         QVERIFY2(waitUntil([&] { return clerk.doctors("201") == "1"; }), "Ya did not store the typed doctor");

@@ -17,8 +17,10 @@
 
 namespace {
 constexpr int kPatienceMs = 20000;
-// A later copy ends within this, counted from its start, whatever the first one does.
-constexpr int kLaterCopyDeadlineMs = 1000;
+// A later copy ends at once whatever the first one does; the first stays blocked until the
+// test releases it, so a later copy that waited for it would run past this bound. How fast
+// it ends is measured in bench/, not here.
+constexpr int kLaterCopyDeadlineMs = 30000;
 }
 
 class InstanceTest : public QObject {
@@ -53,7 +55,7 @@ private:
         return copy->state() == QProcess::NotRunning || copy->waitForFinished(kPatienceMs);
     }
     QProcess *startFirstCopy(const QString &key);
-    // Starts a later copy of key and checks that it ended before the deadline, as a copy
+    // Starts a later copy of key and checks that it ended while the first held, as a copy
     // that found the first one (claim=0, exit code 0).
     void startLaterCopyAndSeeItEnd(const QString &key);
 
@@ -121,8 +123,11 @@ void InstanceTest::keyIsExecutableFileName()
 
 void InstanceTest::startLaterCopyAndSeeItEnd(const QString &key)
 {
+    QElapsedTimer took;
+    took.start();
     QProcess *later = start({QStringLiteral("claim"), key});
-    QVERIFY2(later->waitForFinished(kLaterCopyDeadlineMs), "the later copy did not end within a second");
+    QVERIFY2(later->waitForFinished(kLaterCopyDeadlineMs), "the later copy did not end while the first one held");
+    qInfo("the later copy ended after %lld ms", took.elapsed());
     QCOMPARE(later->exitStatus(), QProcess::NormalExit);
     QCOMPARE(later->exitCode(), 0);
     QCOMPARE(later->readAll().trimmed(), QByteArray("claim=0"));

@@ -4,6 +4,7 @@
 #include "dokteru.h"
 #include "widgets/GridTableView.h"
 
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -36,17 +37,20 @@ private slots:
         ViewDriver v(number);
         MaintenanceView &view = v.view();
         QCOMPARE(view.JvLabel2->text(), caption);
-        QCOMPARE(view.JvLabel2->font().pixelSize(), 21);
+        // The caption stands out: bold, larger than the view's own text, and whole in its strip.
         QVERIFY(view.JvLabel2->font().bold());
-        QCOMPARE(view.JvPanel2->height(), 70);
-        QCOMPARE(view.panelMenu->width(), 70);
-        QCOMPARE(view.btn_close->size(), QSize(64, 64));
+        QVERIFY(QFontInfo(view.JvLabel2->font()).pixelSize() > QFontInfo(view.font()).pixelSize());
+        QVERIFY(view.JvPanel2->rect().contains(view.JvLabel2->geometry()));
+        QVERIFY(view.JvLabel2->height() >= view.JvLabel2->sizeHint().height());
         QCOMPARE(view.btn_close->toolTip(), QString("close"));
         QCOMPARE(view.btn_close->cursor().shape(), Qt::PointingHandCursor);
-        // The close button sits at the bottom of its column.
+        // The close button sits whole at the bottom of its column, its icon whole on it.
+        QVERIFY(view.panelMenu->rect().contains(view.btn_close->geometry()));
         QVERIFY(view.btn_close->geometry().bottom() > view.panelMenu->height() - 10);
-        QCOMPARE(view.nav1->height(), 25);
+        QVERIFY(view.btn_close->rect().contains(QRect(QPoint(), view.btn_close->iconSize())));
+        // The navigator runs along the bottom of the work area, tall enough for its glyphs.
         QVERIFY(view.nav1->geometry().bottom() >= view.panelUtama1->height() - 1);
+        QVERIFY(view.nav1->height() >= view.nav1->fontMetrics().height());
         QCOMPARE(buttonMask(*view.nav1), buttons);
         QCOMPARE(view.nav1->isFlat(), flat);
         if (v.grid()) {

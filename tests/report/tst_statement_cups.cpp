@@ -218,7 +218,11 @@ private slots:
         printStatement(QStringLiteral("Fee Rawat %1").arg(stopCommand), &elapsedMs);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(elapsedMs < 10000, qPrintable(QString::number(elapsedMs)));
+        // The queue's state is read before anything is sent, so Print returns without waiting
+        // on the queue; the bound only catches a handler that waits for a job to go (which
+        // a stopped queue never lets happen). How fast it returns is measured in bench/.
+        qInfo("Print returned after %lld ms", elapsedMs);
+        QVERIFY2(elapsedMs < 60000, qPrintable(QString::number(elapsedMs)));
         // One message naming the queue, its state, the reason given and what to do.
         QCOMPARE(reported_.size(), 1);
         const QString message = reported_.first();

@@ -146,8 +146,14 @@ private slots:
             if (!a->isVisible())
                 hidden << a->objectName();
         QCOMPARE(hidden, QStringList({"N9", "FeeRawat1", "ServisdanEmbalase1"}));
+        // The menu item has a caption of its own and runs the command's action.
         QAction *produsen = Form1_zq->MasterData0->findChild<QAction *>("MasterProdusen1");
-        QVERIFY(produsen == nullptr || produsen->text() == "Master &Produsen");
+        QVERIFY2(produsen, "the Master Data menu has no Produsen item");
+        QVERIFY(Form1_zq->MasterData0->actions().contains(produsen));
+        QCOMPARE(produsen->text(), QString("Master &Produsen"));
+        QSignalSpy linked(Form1_zq->action("MasterProdusen"), &QAction::triggered);
+        produsen->trigger();
+        QCOMPARE(linked.count(), 1);
     }
 
     void eachCommandMakesANewView()

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
-#include <QDateTime>
+#include "RunDatabases.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QUuid>
 #include <stdexcept>
 
@@ -16,20 +16,36 @@ QString envOr(const char *name, const QString &fallback)
     return v.isEmpty() ? fallback : QString::fromLocal8Bit(v);
 }
 
-QString runIsql(const QStringList &args, const QString &script)
+struct IsqlRun {
+    bool ok = false;
+    QString output;
+};
+
+IsqlRun runIsql(const QStringList &args, const QString &script)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("isql-fb", args);
     if (!p.waitForStarted(10000))
-        throw std::runtime_error("isql-fb could not be started");
+        return {false, "isql-fb could not be started"};
     p.write(script.toLatin1());
     p.closeWriteChannel();
     p.waitForFinished(300000);
     const QString out = QString::fromLatin1(p.readAll());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(("isql-fb failed: " + out).toStdString());
-    return out;
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
+}
+
+// isql's words for a server it cannot reach or that went away in the middle.
+bool serverLost(const QString &isqlOutput)
+{
+    static const char *const signs[] = {"Unable to complete network request", "Error reading data from the connection",
+                                        "Error writing data to the connection", "connection shutdown",
+                                        "Connection lost", "connection refused", "isql-fb could not be started"};
+    for (const char *sign : signs) {
+        if (isqlOutput.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString scriptText(const QString &item)
@@ -60,22 +76,59 @@ TestDatabase::TestDatabase(const QStringList &extraScripts, bool withSchema)
     for (const QString &extra : extraScripts)
         script += scriptText(extra) + "\n";
     script += "commit;\n";
-    runIsql({"-q", "-b"}, script);
+    // Registered before it exists: a create cut off half way leaves a file to drop.
+    runDatabases().add(connectionString());
+    const IsqlRun run = runIsql({"-q", "-b"}, script);
+    if (!run.ok)
+        fail("creating the test database", run.output);
 }
 
 TestDatabase::~TestDatabase()
 {
-    try {
-        runIsql({"-q", "-b", "-user", user(), "-password", password(), connectionString()}, "drop database;\n");
-    } catch (...) {
-        // A test that stopped the server or still holds an attachment leaves the file; the
-        // next set-up run removes stale test databases.
-    }
+    // A test that stopped the server leaves the file; the end of the run tries again, and
+    // the next set-up run removes stale test databases.
+    if (dropTestDatabase(connectionString()))
+        runDatabases().remove(connectionString());
+}
+
+namespace {
+
+QString runningTestFunction()
+{
+    return QTest::currentTestFunction() ? QString::fromLatin1(QTest::currentTestFunction()) + '/'
+                                              + QString::fromLatin1(QTest::currentDataTag())
+                                        : QString();
+}
+
+} // namespace
+
+bool TestDatabase::lostInThisFunction() const { return !lostIn_.isEmpty() && lostIn_ == runningTestFunction(); }
+
+void TestDatabase::fail(const QString &what, const QString &isqlOutput) const
+{
+    const bool lostNow = serverLost(isqlOutput);
+    if (lostNow)
+        lostIn_ = runningTestFunction();
+    const QString message =
+        lostNow ? QString("the database server was lost while %1: this test function stops here, the next one "
+                          "starts with a database of its own. isql said: %2")
+                      .arg(what, isqlOutput.trimmed())
+                : QString("isql failed while %1: %2").arg(what, isqlOutput.trimmed());
+    if (!QTest::currentTestFunction())
+        throw std::runtime_error(message.toStdString());
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
 }
 
 QString TestDatabase::isql(const QString &sql) const
 {
-    return runIsql({"-q", "-b", "-user", user(), "-password", password(), connectionString()}, sql);
+    if (lostInThisFunction()) // already reported: the rest of the function fails on its own checks
+        return {};
+    const IsqlRun run = runIsql({"-q", "-b", "-user", user(), "-password", password(), connectionString()}, sql);
+    if (!run.ok) {
+        fail("running SQL on " + path_, run.output);
+        return {};
+    }
+    return run.output;
 }
 
 QString TestDatabase::scalar(const QString &query) const

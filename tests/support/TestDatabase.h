@@ -6,6 +6,16 @@
 // A database of its own for one test case or suite, created on the local Firebird server
 // from db/schema.sql (plus optional extra scripts) and dropped again when the object goes.
 // Owned by the program's database user (TARVEN), so the tests need no SYSDBA rights.
+//
+// Inside a test function a failure of isql (a lost server, a faulty script) fails that
+// function with isql's message instead of throwing: an exception out of a test function
+// ends the whole executable, and the functions after it would never run. After a lost
+// server the database is left alone for the rest of that function (its calls return ""
+// at once); the next function creates one afresh, or uses a shared one again. Outside a
+// test function (benchmarks, tools) failures throw std::runtime_error.
+//
+// Every database of the run is dropped: when its object goes (attachments left by a killed
+// program are ended first), else at the end of the process, also one ended by an exception.
 class TestDatabase {
 public:
     // extraScripts: paths or SQL texts ("sql:" prefix) run after the schema.
@@ -23,12 +33,17 @@ public:
     const QString &path() const { return path_; }          // server-side file name
     QString connectionString() const { return host() + ":" + path_; }
 
-    // Runs SQL through isql-fb against this database; returns isql's output, throws
-    // std::runtime_error with isql's message on failure.
+    // Runs SQL through isql-fb against this database; returns isql's output. On failure:
+    // see above ("" inside a test function).
     QString isql(const QString &sql) const;
     // First column of the first row of a query, as text (trimmed); "" when no row.
     QString scalar(const QString &query) const;
-
 private:
+    // Fails the running test function with the message, or throws outside one.
+    void fail(const QString &what, const QString &isqlOutput) const;
+    // Whether the server was lost earlier in the running test function (and data row).
+    bool lostInThisFunction() const;
+
     QString path_;
+    mutable QString lostIn_; // the test function and data row in which the server was lost
 };

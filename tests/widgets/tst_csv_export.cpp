@@ -65,10 +65,6 @@ private slots:
         QTest::newRow("quotes doubled") << QVariant("dr. \"Andi\"") << Indonesian << "\"dr. \"\"Andi\"\"\"";
         QTest::newRow("line break") << QVariant("Jl. A\nNo. 2") << Indonesian << "\"Jl. A\nNo. 2\"";
         QTest::newRow("blank kept at the end") << QVariant("Budi ") << Indonesian << "\"Budi \"";
-        QTest::newRow("formula defused") << QVariant("=HYPERLINK(\"x\")") << Indonesian
-                                         << "\"'=HYPERLINK(\"\"x\"\")\"";
-        QTest::newRow("plus defused") << QVariant("+62 812") << Indonesian << "'+62 812";
-        QTest::newRow("at defused") << QVariant("@SUM(A1)") << Indonesian << "'@SUM(A1)";
         QTest::newRow("non-Latin text") << QVariant("Ñoño €") << Indonesian << "Ñoño €";
     }
 
@@ -78,6 +74,31 @@ private slots:
         QFETCH(CsvFormat, format);
         QFETCH(QString, field);
         QCOMPARE(widgets::csvField(value, format), field);
+    }
+
+    // A spreadsheet runs a text that starts with any of these as a formula (a tab or a
+    // carriage return in front of one too): each such text gets a leading apostrophe.
+    // Numbers, and texts with the characters further in, stay as they are.
+    void formulaStarters_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("equals") << QVariant("=HYPERLINK(\"x\")") << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << QVariant("+62 812") << "'+62 812";
+        QTest::newRow("minus") << QVariant("-2+3+cmd|' /C calc'!A0") << "'-2+3+cmd|' /C calc'!A0";
+        QTest::newRow("at") << QVariant("@SUM(A1)") << "'@SUM(A1)";
+        QTest::newRow("tab") << QVariant("\t=1+1") << "'\t=1+1";
+        QTest::newRow("carriage return") << QVariant("\r=1+1") << "\"'\r=1+1\"";
+        QTest::newRow("negative number") << QVariant(-5) << "-5";
+        QTest::newRow("starters further in") << QVariant("Budi-Andi = 2 + @x") << "Budi-Andi = 2 + @x";
+        QTest::newRow("apostrophe first") << QVariant("'Andi") << "'Andi";
+    }
+
+    void formulaStarters()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, field);
+        QCOMPARE(widgets::csvField(value, Indonesian), field);
     }
 
     void documentReadsBackAsWritten()

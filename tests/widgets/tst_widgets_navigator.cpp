@@ -1,7 +1,12 @@
 #include "Tables.h"
 #include "widgets/DBNavigator.h"
 
+#include "Translation.h"
+
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,7 +31,7 @@ private slots:
     void init();
     void cleanup();
 
-    void buttonsInOrderWithHints();
+    void hintsSayWhatEachButtonDoesInTheDesksLanguage();
     void visibleButtonsAndFlat();
     void enablingFollowsState_data();
     void enablingFollowsState();
@@ -66,12 +71,20 @@ void TestNavigator::cleanup()
     tdb_.reset();
 }
 
-void TestNavigator::buttonsInOrderWithHints()
+// The buttons show glyphs only: the hint is what tells the clerk what each one does. The
+// hints are quoted as the clerks know them, so they stand as written also under the desk's
+// Indonesian.
+void TestNavigator::hintsSayWhatEachButtonDoesInTheDesksLanguage()
 {
-    const QStringList hints{"First record", "Prior record", "Next record", "Last record", "Insert record",
-                            "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+    const QStringList quoted{"First record", "Prior record", "Next record", "Last record", "Insert record",
+                             "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+    QTranslator indonesian;
+    QVERIFY(indonesian.load(translation::defaultQmPath()));
+    QCoreApplication::installTranslator(&indonesian);
+    const auto removeTranslation = qScopeGuard([&] { QCoreApplication::removeTranslator(&indonesian); });
+    const DBNavigator translated;
     for (int i = 0; i < DBNavigator::ButtonCount; ++i)
-        QCOMPARE(nav_->button(DBNavigator::Button(i))->toolTip(), hints[i]);
+        QCOMPARE(translated.button(DBNavigator::Button(i))->toolTip(), quoted.at(i));
 }
 
 void TestNavigator::visibleButtonsAndFlat()
@@ -82,9 +95,12 @@ void TestNavigator::visibleButtonsAndFlat()
     for (int i = 0; i < DBNavigator::ButtonCount; ++i)
         shown += nav_->isButtonVisible(DBNavigator::Button(i)) ? '1' : '0';
     QCOMPARE(shown, QString("0000101111"));
-    nav_->setFlat(true);
-    QVERIFY(nav_->isFlat());
-    QVERIFY(nav_->button(DBNavigator::Post)->autoRaise());
+    // Flat: every button draws its frame only under the pointer; and back.
+    for (const bool flat : {true, false}) {
+        nav_->setFlat(flat);
+        for (int i = 0; i < DBNavigator::ButtonCount; ++i)
+            QCOMPARE(nav_->button(DBNavigator::Button(i))->autoRaise(), flat);
+    }
 }
 
 void TestNavigator::enablingFollowsState_data()
