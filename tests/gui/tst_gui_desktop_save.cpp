@@ -3,9 +3,9 @@
 // Ctrl+E, the name of an existing CSV typed without its extension. The program asks before
 // replacing it (the GTK dialog checks only the name as typed), No leaves the file as it was
 // and Ya replaces it; a typed name with quotes is refused and saved nowhere.
+#include "AccessibleTree.h"
 #include "GuiHarness.h"
 #include "TestDatabase.h"
-#include "ViewGeometry.h"
 #include "WindowPing.h"
 
 #include <QDir>
@@ -45,6 +45,10 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("lama\n");
         }
+        AccessibleTree tree; // finds the grid's cell on the screen
+        QVERIFY2(tree.isRunning(), "no private session bus");
+        for (const auto &[name, value] : tree.programEnvironment())
+            gui.setProgramEnvironment(name, value);
         gui.setProgramEnvironment("XDG_CURRENT_DESKTOP", "GNOME");
         gui.setProgramEnvironment("QT_QPA_PLATFORMTHEME", "gtk3");
         QProcess *program = gui.startProgram();
@@ -55,11 +59,12 @@ private slots:
         QVERIFY2(waitUntil([&] { return gui.programStatements(db).contains("dokter", Qt::CaseInsensitive); }),
                  "the doctors view did not read its rows");
         QVERIFY(eventLoopTurns(gui.display(), window.toUInt(), 15000));
-        const QPoint cell = geometryOf(gui, window).firstCell();
+        const auto cell = tree.waitForFirstCell();
+        QVERIFY2(cell, "the doctors grid shows no cell");
 
         // Types a name into the desktop's dialog (its name field has the focus) and saves.
         const auto exportAs = [&](const QString &typed) {
-            gui.clickAt(window, cell.x(), cell.y());
+            gui.clickOnScreen(cell->extents);
             gui.key(window, "ctrl+e");
             const QString dialog = gui.waitForWindow(ExportDialog);
             if (dialog.isEmpty())

@@ -8,11 +8,9 @@
 #include "TcpProxy.h"
 #include "WindowPing.h"
 #include "TestDatabase.h"
-#include "ViewGeometry.h"
 
 #include <QFile>
 #include <QRect>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -31,7 +29,6 @@ const char *const Seed =
 
 const char *const LockTitle = "^Layar terkunci$";
 const char *const Question = "^Simpan perubahan\\?$";
-constexpr int NavigatorButtons = 5; // the doctors navigator: Insert, Edit, Post, Cancel, Refresh
 
 // Six seconds without input: long enough for the view to read its rows first.
 void writeLockTime(const GuiHarness &gui, const QByteArray &minutes = "0.1")
@@ -89,20 +86,22 @@ struct Desk {
         return tree.waitForNode([&](const AccessibleTree::Node &n) { return n.name.contains(text); }, 15000)
             .has_value();
     }
-    void typeDoctor(const QString &name, const QString &nip)
+    // The navigator's Insert, then the name and the NIP typed into the new row at the top
+    // (its editor opened first); false when the button or the new row did not show.
+    bool typeDoctor(const QString &name, const QString &nip)
     {
-        const ViewGeometry g = geometryOf(gui, window);
-        click(g.navigatorButton(0, NavigatorButtons));
-        click(g.firstCell());
+        const auto insert = tree.waitForNamedButton("+");
+        if (!insert)
+            return false;
+        gui.clickOnScreen(insert->extents);
+        const auto newRow = tree.waitForFirstCell([](const AccessibleTree::Node &cell) { return cell.name.isEmpty(); });
+        if (!newRow)
+            return false;
+        gui.doubleClickOnScreen(newRow->extents);
         gui.typeText(window, name);
         gui.key(window, "Tab");
         gui.typeText(window, nip);
-    }
-    // As the other tests of the views click: a moment for the handler before the next key.
-    void click(QPoint at)
-    {
-        gui.clickAt(window, at.x(), at.y());
-        QThread::msleep(400);
+        return true;
     }
     // Types a password into the lock window and submits it.
     void unlockWith(const QString &lock, const QString &password)
@@ -135,7 +134,7 @@ private slots:
     {
         Desk desk;
         QVERIFY2(desk.start(), "the doctors view did not open after sign-in");
-        desk.typeDoctor("Budi", "201");
+        QVERIFY2(desk.typeDoctor("Budi", "201"), "Insert gave no new row");
 
         const QString lock = desk.gui.waitForWindow(LockTitle, 30000);
         QVERIFY2(!lock.isEmpty(), "the screen did not lock");
@@ -178,8 +177,9 @@ private slots:
     {
         Desk desk;
         QVERIFY2(desk.start(), "the doctors view did not open after sign-in");
-        const QPoint cell = geometryOf(desk.gui, desk.window).firstCell();
-        desk.gui.clickAt(desk.window, cell.x(), cell.y());
+        const auto cell = desk.tree.waitForFirstCell();
+        QVERIFY2(cell, "the doctors grid shows no cell");
+        desk.gui.clickOnScreen(cell->extents);
         desk.gui.key(desk.window, "ctrl+e");
         const QString dialog = desk.gui.waitForWindow("^Ekspor ke CSV$");
         QVERIFY2(!dialog.isEmpty(), "the file dialog did not appear");
@@ -203,7 +203,7 @@ private slots:
     {
         Desk desk;
         QVERIFY2(desk.start(), "the doctors view did not open after sign-in");
-        desk.typeDoctor("Cici", "301");
+        QVERIFY2(desk.typeDoctor("Cici", "301"), "Insert gave no new row");
         const QString lock = desk.gui.waitForWindow(LockTitle, 30000);
         QVERIFY2(!lock.isEmpty(), "the screen did not lock");
         for (const char *wrong : {"satu", "dua", "tiga"})
