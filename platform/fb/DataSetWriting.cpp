@@ -135,8 +135,13 @@ bool DataSet::Impl::readyCountingUpdate()
             countingUpdate.ready(writeTr);
             countingUpdateUsable = true;
         }
-    } catch (const Error &) {
-        // The plain update runs instead, and says what is wrong with it if anything is.
+    } catch (const Error &e) {
+        // A connection lost or never made is the post's failure, as for any statement (what
+        // was typed is kept, and the next post attaches afresh). Anything else only means the
+        // counting form cannot be made: the plain update runs instead, and says what is wrong
+        // with it if anything is.
+        if (e.kind() == Error::Kind::ConnectionLost || e.kind() == Error::Kind::ConnectFailed)
+            throw;
     }
     countingUpdateOf = update.sql();
     return countingUpdateUsable;

@@ -19,6 +19,13 @@ int otherAttachments(const FeeFixture &f)
         .toInt();
 }
 
+// What the server lists, for a failure message.
+QString attachmentsSeen(const FeeFixture &f)
+{
+    return f.shell.db.isql("select mon$attachment_id, mon$remote_process, mon$remote_address, mon$state "
+                           "from mon$attachments where mon$attachment_id <> current_connection;");
+}
+
 // The test server's port behind the proxy that stands between the program and the server.
 constexpr quint16 serverPort = 3050;
 
@@ -118,7 +125,8 @@ private slots:
         view->JvSpinEdit1->setValue(2024);
         QVERIFY(readsCame(*view));
         dataLaporan->db1.close(); // the month list's connection, closed as the close button does
-        QCOMPARE(otherAttachments(f), 1); // the attachment kept for the next read
+        // The attachment kept for the next read; a superseded read's own may still be going.
+        QTRY_VERIFY2(otherAttachments(f) == 1, qPrintable(attachmentsSeen(f)));
         ReloadLog log;
         view->JvComboBox1->setCurrentIndex(2);
         QVERIFY(view->isReadingPeriod());
@@ -205,7 +213,8 @@ private slots:
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         dataLaporan->db1.close(); // the month list's connection, closed as the close button does
-        QCOMPARE(otherAttachments(f), 1);
+        // The attachment kept for the next read; a superseded read's own may still be going.
+        QTRY_VERIFY2(otherAttachments(f) == 1, qPrintable(attachmentsSeen(f)));
         proxy.hold();
         f.deleteView();
         QTRY_VERIFY(proxy.heldBytesTowardServer() > 0); // the detach, sent after the view went
