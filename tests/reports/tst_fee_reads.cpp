@@ -31,20 +31,6 @@ constexpr quint16 serverPort = 3050;
 
 QString proxiedHost(const TcpProxy &proxy) { return QStringLiteral("127.0.0.1/%1").arg(proxy.port()); }
 
-// Stands in for the "Database login" dialog of every connection: counts and answers.
-struct CountingPrompt : fb::LoginPrompt {
-    CountingPrompt() { fb::Database::setDefaultLoginPrompt(this); }
-    ~CountingPrompt() override { fb::Database::setDefaultLoginPrompt(nullptr); }
-    bool accept = true;
-    int calls = 0;
-    bool askLogin(fb::ConnectionParams &params) override
-    {
-        ++calls;
-        params.password = TestDatabase::password();
-        return accept;
-    }
-};
-
 void exportGrid(TForm1_feeRawat &view)
 {
     view.grid1->findChild<QAction *>("actionEksporCsv")->trigger();
@@ -235,7 +221,7 @@ private slots:
     void theLoginPromptSettlesTheGridsReads()
     {
         QFETCH(QString, password);
-        CountingPrompt prompt;
+        CountingLoginPrompt prompt;
         FeeFixture f({}, {{}, password});
         TForm1_feeRawat *view = f.showView();
         QVERIFY2(prompt.calls == 2, qPrintable(f.errors.join('\n'))); // the month list's holder and the report holder
@@ -251,7 +237,7 @@ private slots:
     // next change asks again.
     void aCancelledPromptFailsTheReadAndTheNextChangeAsks()
     {
-        CountingPrompt prompt;
+        CountingLoginPrompt prompt;
         FeeFixture f({}, {{}, QString()});
         TForm1_feeRawat *view = f.showView(); // the month list is answered
         QCOMPARE(prompt.calls, 2);

@@ -2,6 +2,7 @@
 
 #include "Program.h"
 #include "TestDatabase.h"
+#include "fb/Database.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -52,6 +53,21 @@ private:
     void tick();
     Attempts credentials_;
     QTimer timer_;
+};
+
+// Stands in for the "Database login" dialog of every connection while it lives: counts its
+// calls and answers with the test user's password, or cancels.
+struct CountingLoginPrompt : fb::LoginPrompt {
+    CountingLoginPrompt() { fb::Database::setDefaultLoginPrompt(this); }
+    ~CountingLoginPrompt() override { fb::Database::setDefaultLoginPrompt(nullptr); }
+    bool accept = true;
+    int calls = 0;
+    bool askLogin(fb::ConnectionParams &params) override
+    {
+        ++calls;
+        params.password = TestDatabase::password();
+        return accept;
+    }
 };
 
 // Writes a connection file for the database at path into dir with the installer's tool.

@@ -66,20 +66,6 @@ bool settled(const ReadView &v) { return QTest::qWaitFor([&] { return !v.reading
 // A filter changed as a person would: the first day one earlier.
 void widenFilter(const ReadView &v) { v.from->setDate(v.from->date().addDays(-1)); }
 
-// Stands in for the "Database login" dialog of every connection: counts and answers.
-struct CountingPrompt : fb::LoginPrompt {
-    CountingPrompt() { fb::Database::setDefaultLoginPrompt(this); }
-    ~CountingPrompt() override { fb::Database::setDefaultLoginPrompt(nullptr); }
-    bool accept = true;
-    int calls = 0;
-    bool askLogin(fb::ConnectionParams &params) override
-    {
-        ++calls;
-        params.password = TestDatabase::password();
-        return accept;
-    }
-};
-
 } // namespace
 
 class ReadViewRecoveryTest : public QObject {
@@ -129,7 +115,7 @@ private slots:
     {
         QFETCH(QString, view);
         ShellFixture fixture(OneRowEach, {{}, QString()});
-        CountingPrompt prompt;
+        CountingLoginPrompt prompt;
         prompt.accept = false;
         ReadView v = makeView(view);
         QVERIFY(settled(v));
