@@ -26,6 +26,11 @@ public slots:
 // labels and buttons, a menu's items) reports its name there, in the language it shows.
 class AccessibleTree {
 public:
+    // How long a wait for something on the screen may take: a walk of the tree is hundreds
+    // of calls on the bus, and with a sanitized program on a loaded machine one walk alone
+    // can take many seconds. Generous, since only a failing wait ever takes so long.
+    static constexpr int waitMs = 60000;
+
     struct Node {
         QString name;
         QString role;
@@ -49,24 +54,24 @@ public:
     QList<Node> showingNodes();
     // A grid cell showing exactly this text, waited for up to timeoutMs: the view has read
     // its rows and laid them out on the screen.
-    bool waitForCell(const QString &text, int timeoutMs = 20000);
+    bool waitForCell(const QString &text, int timeoutMs = waitMs);
     // The first showing node the predicate accepts, waiting up to timeoutMs for it.
-    std::optional<Node> waitForNode(const std::function<bool(const Node &)> &accept, int timeoutMs = 20000);
+    std::optional<Node> waitForNode(const std::function<bool(const Node &)> &accept, int timeoutMs = waitMs);
     // A button known by its tool tip (the glyph buttons show no text), enabled.
-    std::optional<Node> waitForButton(const QString &toolTip, int timeoutMs = 20000);
+    std::optional<Node> waitForButton(const QString &toolTip, int timeoutMs = waitMs);
     // A button known by its text (a navigator's glyph, a dialog's OK), enabled.
-    std::optional<Node> waitForNamedButton(const QString &name, int timeoutMs = 20000);
+    std::optional<Node> waitForNamedButton(const QString &name, int timeoutMs = waitMs);
     // The grid's first shown row, first column: the top-most, then left-most cell, waited
     // for until the predicate accepts it (an empty one: a row just inserted).
-    std::optional<Node> waitForFirstCell(const std::function<bool(const Node &)> &accept = {}, int timeoutMs = 20000);
+    std::optional<Node> waitForFirstCell(const std::function<bool(const Node &)> &accept = {}, int timeoutMs = waitMs);
     // A popup menu is no child of the program's tree: it is found by the report the
     // program sends when it shows. Asks the programs to send such reports from now on.
     bool listenForPopups();
     // The showing nodes of the object shown next (or since listening began), waiting up to
     // timeoutMs for its report; empty when none came.
-    QList<Node> nodesOfNextPopup(int timeoutMs = 20000);
+    QList<Node> nodesOfNextPopup(int timeoutMs = waitMs);
     // Waits for the report that the popup read last was hidden again.
-    bool waitForPopupHidden(int timeoutMs = 20000);
+    bool waitForPopupHidden(int timeoutMs = waitMs);
 
 private:
     bool connectToAccessibilityBus();
