@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QThread>
 #include <QtGlobal>
 #include <memory>
@@ -15,6 +16,8 @@ public:
     TcpProxy(const QString &targetHost, quint16 targetPort);
     ~TcpProxy();
     quint16 port() const { return port_; }
+    // The host part of a Firebird database name that reaches the server through the proxy.
+    QString databaseHost() const { return QStringLiteral("127.0.0.1/%1").arg(port_); }
     void stop();
     // The server seems down: every connection is closed, and each new one is closed as soon
     // as it is accepted (the client then reports a rejected connection), until mend().

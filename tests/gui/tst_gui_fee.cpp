@@ -193,7 +193,7 @@ void GuiFeeTest::answersAPingWhileTheMonthsReadIsHeld()
     TestDatabase db({UsersAndSales});
     GuiHarness gui(db);
     TcpProxy proxy("127.0.0.1", 3050);
-    gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
+    gui.writeConnectionFile(db, proxy.databaseHost());
     gui.setProgramEnvironment("TARVEN_MESSAGING_PORT", QString::number(room.port()));
     AccessibleTree tree; // what the grid shows, read through the accessibility bus
     QVERIFY2(tree.isRunning(), "no private session bus");

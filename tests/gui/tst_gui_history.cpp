@@ -103,7 +103,7 @@ private slots:
         TestDatabase db({Seed});
         GuiHarness gui(db);
         TcpProxy proxy("127.0.0.1", 3050);
-        gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
+        gui.writeConnectionFile(db, proxy.databaseHost());
         AccessibleTree tree;
         QVERIFY2(tree.isRunning(), "no private session bus");
         const auto [program, window] = signInReporting(gui, tree);

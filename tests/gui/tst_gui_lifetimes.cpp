@@ -248,7 +248,7 @@ private slots:
         TestDatabase db({Seed});
         GuiHarness gui(db);
         TcpProxy proxy("127.0.0.1", 3050);
-        gui.writeConnectionFile(db, QString("127.0.0.1/%1").arg(proxy.port()));
+        gui.writeConnectionFile(db, proxy.databaseHost());
         QProcess *program = gui.startProgram();
         const QString window = gui.signIn("ani", "rahasia");
         QVERIFY2(!window.isEmpty(), "the main window did not appear after sign-in");

@@ -223,7 +223,7 @@ private slots:
     {
         TcpProxy proxy("127.0.0.1", 3050);
         Desk desk;
-        QVERIFY2(desk.start(QString("127.0.0.1/%1").arg(proxy.port())), "the doctors view did not open after sign-in");
+        QVERIFY2(desk.start(proxy.databaseHost()), "the doctors view did not open after sign-in");
         const QString lock = desk.gui.waitForWindow(LockTitle, 30000);
         QVERIFY2(!lock.isEmpty(), "the screen did not lock");
         proxy.stop();

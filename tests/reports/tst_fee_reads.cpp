@@ -29,7 +29,6 @@ QString attachmentsSeen(const FeeFixture &f)
 // The test server's port behind the proxy that stands between the program and the server.
 constexpr quint16 serverPort = 3050;
 
-QString proxiedHost(const TcpProxy &proxy) { return QStringLiteral("127.0.0.1/%1").arg(proxy.port()); }
 
 void exportGrid(TForm1_feeRawat &view)
 {
@@ -127,7 +126,7 @@ private slots:
     void theGridShowsNoLeftMonthWhileTheNewOneIsRead()
     {
         TcpProxy proxy("127.0.0.1", serverPort);
-        FeeFixture f({}, {proxiedHost(proxy), {}});
+        FeeFixture f({}, {proxy.databaseHost(), {}});
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         QCOMPARE(view->grid1->model()->rowCount(), 3);
@@ -150,7 +149,7 @@ private slots:
     void aHeldPrintOfALeftMonthIsNeverPrinted()
     {
         TcpProxy proxy("127.0.0.1", serverPort);
-        FeeFixture f({}, {proxiedHost(proxy), {}});
+        FeeFixture f({}, {proxy.databaseHost(), {}});
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         QStringList printed;
@@ -170,7 +169,7 @@ private slots:
     void aFailedReloadEmptiesTheGridAndTheNextChangeReads()
     {
         TcpProxy proxy("127.0.0.1", serverPort);
-        FeeFixture f({}, {proxiedHost(proxy), {}});
+        FeeFixture f({}, {proxy.databaseHost(), {}});
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         proxy.cut();
@@ -195,7 +194,7 @@ private slots:
     void leavingOverASilentLinkDoesNotWait()
     {
         TcpProxy proxy("127.0.0.1", serverPort);
-        FeeFixture f({}, {proxiedHost(proxy), {}});
+        FeeFixture f({}, {proxy.databaseHost(), {}});
         TForm1_feeRawat *view = f.showView();
         showMarch2024(*view);
         dataLaporan->db1.close(); // the month list's connection, closed as the close button does

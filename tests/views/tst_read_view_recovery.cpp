@@ -21,7 +21,6 @@ namespace {
 constexpr quint16 serverPort = 3050;
 constexpr int readWaitMs = 30000;
 
-QString proxiedHost(const TcpProxy &proxy) { return QStringLiteral("127.0.0.1/%1").arg(proxy.port()); }
 
 // One session of today in the log and one change in the trail, so each view has a row.
 const QStringList OneRowEach = {
@@ -93,7 +92,7 @@ private slots:
     {
         QFETCH(QString, view);
         TcpProxy proxy("127.0.0.1", serverPort);
-        ShellFixture fixture(OneRowEach, {proxiedHost(proxy), {}});
+        ShellFixture fixture(OneRowEach, {proxy.databaseHost(), {}});
         proxy.cut();
         ReadView v = makeView(view);
         QVERIFY(settled(v));
